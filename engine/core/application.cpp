@@ -1,0 +1,6 @@
+#include "engine/core/application.h"
+
+int programMain(int, char**)
+{
+    return 0;
+}

@@ -1,0 +1,1 @@
+// The game's entry function and lifecycle callbacks.
