@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "engine/data/resource_factory.h"
 #include "engine/graphics/matrix4.h"
 #include "platform/gpu/device.h"
 
@@ -32,14 +34,14 @@ struct KS_TEXTURE
 // The engine's drawing back end: owns the device, the dynamic buffers every
 // mesh is batched into, the render-state word, the two cameras and the
 // projection, and the table of every texture it created.
-class KCRenderer
+class KCRenderer : public KITextureFactory
 {
 public:
     static constexpr uint32_t kDefaultWord = 0x2432;
     static constexpr uint32_t kResetWord = 0x20002;
 
     KCRenderer();
-    ~KCRenderer();
+    ~KCRenderer() override;
     KCRenderer(const KCRenderer&) = delete;
     KCRenderer& operator=(const KCRenderer&) = delete;
 
@@ -62,10 +64,11 @@ public:
     // thread draws).
     KES::KS_TEXTURE* createTexture(int width, int height);
     KES::KS_TEXTURE* loadTextureFromFile(const std::string& path);
-    KES::KS_TEXTURE* loadTextureFromMemory(const void* data, size_t size, const char* name);
+    KES::KS_TEXTURE* loadTextureFromMemory(const void* data, size_t size, const char* name) override;
     // 1 released, -1 refused (null, default) or not one of ours.
-    int releaseTexture(KES::KS_TEXTURE* texture);
-    KES::KS_TEXTURE* getDefaultTexture() const { return m_defaultTexture; }
+    int releaseTexture(KES::KS_TEXTURE* texture) override;
+    KES::KS_TEXTURE* getDefaultTexture() override { return m_defaultTexture; }
+    KES::KS_TEXTURE* defaultTexture() const { return m_defaultTexture; }
     size_t textureCount() const;
 
     // Batching: appends one mesh to the pending run; a null word draws
@@ -120,7 +123,10 @@ private:
     bool clear();
     KES::KS_TEXTURE* addTexture(plat::gpu::Texture* texture, int width, int height);
     KES::KS_TEXTURE* textureFromImage(bool decoded, int width, int height, const void* pixels);
-    void bindTexture(KES::KS_TEXTURE* texture);
+    void appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
+                     const uint16_t* indices, int indexCount);
+    void drawSplit(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
+                   const uint16_t* indices, int indexCount);
     void releaseBuffers();
 
     int m_batchCount = 0;
@@ -163,6 +169,8 @@ private:
     int m_backBufferHeight = 0;
     int m_desktopWidth = 0;
     int m_desktopHeight = 0;
+    // Rebased indices of one piece of a batch too large for the buffers.
+    std::vector<uint16_t> m_splitIndices;
 };
 
 // Equality of the compared part of two render-state words (bits 0-17).
