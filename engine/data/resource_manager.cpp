@@ -18,7 +18,9 @@ namespace
 using Guard = std::lock_guard<std::recursive_mutex>;
 } // namespace
 
-KCResourceManager::KCResourceManager() = default;
+KCResourceManager::KCResourceManager(KCPaths* paths) : m_paths(paths) {}
+
+KCPaths& KCResourceManager::paths() const { return m_paths ? *m_paths : KCPaths::instance(); }
 
 KCResourceManager::~KCResourceManager() = default;
 
@@ -66,7 +68,7 @@ int KCResourceManager::mount(const char* name)
 int KCResourceManager::mountMain()
 {
     std::vector<std::string> names;
-    KCPaths::instance().listFolder(KCPaths::instance().getResourcesDir(), names, 0, "*");
+    paths().listFolder(paths().getResourcesDir(), names, 0, "*");
     if (names.empty())
         return 0;
     for (auto name = names.rbegin(); name != names.rend(); ++name)
@@ -84,16 +86,15 @@ int KCResourceManager::mountSub(const std::string& name)
     // the resource folder.
     if (!KCPaths::isContainedRelativePath(name))
         return -1;
-    KCPaths& paths = KCPaths::instance();
-    const std::string fullPath = paths.getResourcesDir() + name;
+    const std::string fullPath = paths().getResourcesDir() + name;
     std::vector<std::string> names;
-    switch (paths.getPathKind(fullPath))
+    switch (paths().getPathKind(fullPath))
     {
     case 1:
-        paths.listArchive(fullPath, names);
+        paths().listArchive(fullPath, names);
         break;
     case 2:
-        paths.listFolder(fullPath, names, 0, "*");
+        paths().listFolder(fullPath, names, 0, "*");
         break;
     default:
         return -1;
@@ -241,7 +242,7 @@ void* KCResourceManager::getAs(const std::string& resourceName, int kind, int bu
         ++entry->m_referenceCount;
         return entry->m_data;
     }
-    if (KCPaths::instance().loadEntry(*entry) != 1)
+    if (paths().loadEntry(*entry) != 1)
     {
         if (kind == KCResource::kRawHeld)
         {

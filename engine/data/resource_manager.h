@@ -16,6 +16,7 @@ namespace pugi
 class xml_document;
 }
 class KCSound;
+class KCPaths;
 class KCResourceRepository;
 class KITextureFactory;
 class KISoundFactory;
@@ -30,7 +31,8 @@ class KISoundFactory;
 class KCResourceManager
 {
 public:
-    KCResourceManager();
+    // paths null: the process-wide KCPaths::instance.
+    explicit KCResourceManager(KCPaths* paths = nullptr);
     ~KCResourceManager();
     KCResourceManager(const KCResourceManager&) = delete;
     KCResourceManager& operator=(const KCResourceManager&) = delete;
@@ -80,7 +82,10 @@ private:
     bool releaseEntry(KCResource* entry);
     KES::KS_TEXTURE* defaultTexture() const;
 
+    KCPaths& paths() const;
+
     std::recursive_mutex m_lock;
+    KCPaths* m_paths = nullptr;
     std::string m_password;
     std::map<std::string, std::unique_ptr<KCResource>> m_main;
     std::vector<std::unique_ptr<KCResourceRepository>> m_repositories;
