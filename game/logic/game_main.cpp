@@ -1,1 +1,262 @@
-// The game's entry function and lifecycle callbacks.
+#include "game/logic/game_main.h"
+
+#include "engine/core/app_window.h"
+#include "engine/core/application.h"
+#include "engine/core/callback.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/loader.h"
+#include "engine/core/os_services.h"
+#include "engine/core/value_types.h"
+#include "engine/data/paths.h"
+#include "engine/data/property_map.h"
+#include "engine/data/resource_manager.h"
+#include "engine/graphics/renderer.h"
+#include "platform/os/instance_lock.h"
+#include "platform/os/message_box.h"
+
+#ifndef KES_ZIP_PASSWORD
+#define KES_ZIP_PASSWORD ""
+#endif
+
+int gGamePhase = 0;
+KES::KC_LOADER* gLoadingScreen = nullptr;
+
+const char* const kInstanceLockName = "MevraltSolitaire";
+const char* const kPlaceholderTitle = "Mevralt Solitaire";
+
+namespace
+{
+// Held for the whole run; the kernel drops it if the process dies.
+plat::InstanceLock& instanceLock()
+{
+    static plat::InstanceLock* lock = new plat::InstanceLock;
+    return *lock;
+}
+
+const bool gRegistered = (registerGameMain(&gameMain), true);
+
+void deleteSlot(KCCallback*& slot)
+{
+    delete slot;
+    slot = nullptr;
+}
+
+// Folders searched for data, in mount order (unmounted in reverse).
+const char* const kMounts[] = {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"};
+
+// The edition's text for a key; empty until the edition store is wired in.
+std::string editionText(const char* /*key*/)
+{
+    // Game context hook: the edition dictionary's text for the key.
+    return std::string();
+}
+} // namespace
+
+int gameMain(intptr_t)
+{
+    (void)gRegistered;
+    // A lock that cannot be made at all (no writable folder) does not stop
+    // the game: only a lock held by another copy does.
+    if (instanceLock().acquire(kInstanceLockName) == plat::InstanceLock::Result::HeldElsewhere)
+    {
+        plat::showMessageBox("Error", "Failed to start game (app already running).");
+        return -100500;
+    }
+
+    gApplication = &KCApplication::instance();
+
+    updateCallback = KCCallback::create(&onGameUpdate, nullptr, 0);
+    drawCallback = KCCallback::create(&onGameDraw, nullptr, 0);
+    initCallback = KCCallback::create(&onGameInit, nullptr, 0);
+    keyDownCallback = KCCallback::create(&onGameKeyDown, nullptr, 0);
+    keyUpCallback = KCCallback::create(&onGameKeyUp, nullptr, 0);
+    mouseMoveCallback = KCCallback::create(&onGameMouseMove, nullptr, 0);
+    exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
+    deleteSlot(closeCallback);
+    closeCallback = KCCallback::create(&onGameClose, nullptr, 0);
+    activateCallback = KCCallback::create(&onGameActivate, nullptr, 0);
+    deactivateCallback = KCCallback::create(&onGameDeactivate, nullptr, 0);
+
+    if (gApplication->init(std::string()) < 0)
+        return -100500;
+
+    gApplication->run();
+    instanceLock().release();
+    return 100500;
+}
+
+int onGameUpdate(intptr_t)
+{
+    return 1;
+}
+
+int onGameInit(intptr_t)
+{
+    gApplication->m_drawRateCap = 60;
+    gApplication->m_updateRateCap = 60;
+
+    if (gRenderer != nullptr)
+        gRenderer->setClearColor(KES::KS_COLOR(0xFF000000u));
+
+    if (gResourceManager != nullptr)
+    {
+        gResourceManager->setPassword(KES_ZIP_PASSWORD);
+        for (const char* mount : kMounts)
+            gResourceManager->mount(mount);
+    }
+
+    // Game context hook: gGameContext::init("game.plist"); false -> return -112.
+    // Game context hook: gGameContext::mountResourceLists(); false -> return -112.
+    // Loading screen hook: gLoadingScreen = new gcLoadingScreen(&loadGameWork);
+    // let it take its textures, then gLoadingScreen->start().
+    return 1;
+}
+
+int loadGameWork(KES::KC_LOADER* loader)
+{
+    loader->setProgress(10);
+    // Game object hook: gcGame::init(); failure -> return -112.
+    // Game object hook: gcGame::prepareMenus(); failure -> return -112.
+    // Game object hook: gcGame::preparePacks().
+    // Window manager hook: refresh every window of the screens' manager.
+    // Game object hook: the option "level" -> gcGame::playLevelFile(its text),
+    // otherwise gcGame::showMainMenu(true).
+    loader->setProgress(100);
+    return 1;
+}
+
+int onGameDraw(intptr_t)
+{
+    if (gGamePhase == 0)
+    {
+        if (gLoadingScreen != nullptr)
+            gLoadingScreen->update();
+    }
+    else
+    {
+        // Game object hook: gcGame::update(), then the sound library's playlists.
+    }
+
+    if (gGamePhase == 0)
+    {
+        if (gLoadingScreen != nullptr)
+            gLoadingScreen->draw();
+        // Until the loading screen exists there is nothing to wait for, so
+        // loading counts as finished at once.
+        if (gLoadingScreen == nullptr || gLoadingScreen->isDone())
+        {
+            if (gLoadingScreen != nullptr && gLoadingScreen->getWorkerExitCode() < 0)
+                gApplication->m_running = false;
+            onLoadingFinished();
+            gGamePhase = 1;
+            // Loading screen hook: let it release its textures.
+            delete gLoadingScreen;
+            gLoadingScreen = nullptr;
+        }
+    }
+    else
+    {
+        // Game object hook: gcGame::draw(), then gGameContext::layoutEars().
+    }
+    return 1;
+}
+
+void onLoadingFinished()
+{
+    // Game object hook: gcGame::selectPlayer(current profile of the player list).
+    // Localisation hook: the title becomes the text whose key is the
+    // edition's "window_title" value.
+    if (gAppWindow != nullptr)
+        gAppWindow->setTitle(kPlaceholderTitle);
+}
+
+int onGameKeyDown(intptr_t)
+{
+    if (gGamePhase == 0)
+    {
+        // Loading screen hook: skip its current splash.
+    }
+    else
+    {
+        // Game object hook: gcGame::onButtonDown(key).
+    }
+    return 1;
+}
+
+int onGameKeyUp(intptr_t)
+{
+    // Game object hook (phase 1): gcGame::onButtonUp(key).
+    return 1;
+}
+
+int onGameMouseMove(intptr_t)
+{
+    // Game object hook (phase 1): gcGame::onPointerMove().
+    return 1;
+}
+
+int onGameClose(intptr_t)
+{
+    if (gApplication != nullptr)
+        gApplication->m_running = false;
+    return 1;
+}
+
+int onGameActivate(intptr_t)
+{
+    // Game object hook: with no game object yet this returns 0; during
+    // loading 1; otherwise the "music" and "sounds" groups go back to the
+    // current profile's volumes (0.8 each without a profile).
+    return 0;
+}
+
+int onGameDeactivate(intptr_t)
+{
+    // Game object hook: with no game object yet this returns 0; during
+    // loading 1; otherwise the "music" and "sounds" groups go silent.
+    return 0;
+}
+
+bool openExitTarget(const std::string& baseDir, const std::string& text)
+{
+    if (text.empty() || !KCPaths::isContainedRelativePath(text))
+        return false;
+    return shellOpen(baseDir + text);
+}
+
+int onGameExit(intptr_t)
+{
+    const std::string& baseDir = KCPaths::instance().getBaseDir();
+    openExitTarget(baseDir, editionText("url_file"));
+    openExitTarget(baseDir, editionText("exe_file"));
+
+    if (gLoadingScreen != nullptr && !gLoadingScreen->isDone())
+        return 1;
+
+    // Game object hook: gcGame::releaseLevel(), then gcGame::shutdown().
+    // Game context hook: gGameContext::free().
+    if (gResourceManager != nullptr)
+        gResourceManager->collectGarbage();
+    // Game context hook: gGameContext::unmountResourceLists().
+    if (gResourceManager != nullptr)
+    {
+        for (int i = static_cast<int>(sizeof(kMounts) / sizeof(kMounts[0])) - 1; i >= 0; --i)
+            gResourceManager->unmount(kMounts[i]);
+        gResourceManager->collectGarbage();
+    }
+
+    gApplication->shutdown();
+
+    deleteSlot(updateCallback);
+    deleteSlot(drawCallback);
+    deleteSlot(initCallback);
+    deleteSlot(keyDownCallback);
+    deleteSlot(keyUpCallback);
+    deleteSlot(mouseMoveCallback);
+    deleteSlot(exitCallback);
+    deleteSlot(closeCallback);
+    deleteSlot(activateCallback);
+    deleteSlot(deactivateCallback);
+    deleteSlot(gameMainCallback);
+    return 1;
+}
