@@ -8,35 +8,29 @@ namespace KES
 
 // Message numbers understood by ticked objects. A message carries three
 // floats and one pointer-sized word, so data may hold an int or a pointer.
-enum KE_MESSAGE : int
-{
-    MSG_UPDATE = 1,
-    MSG_DRAW = 2,
-    MSG_PLACE = 12,
-    MSG_WIDTH = 23,
-    MSG_HEIGHT = 24,
-    MSG_PLACED = 25,
-    MSG_SET_PARENT_TRANSFORM = 32,
-    MSG_SET_FINISH_CALLBACK = 38,
-    MSG_FINISH = 45,
-    MSG_POINTER_PRESS = 47,
-    MSG_POINTER_RELEASE = 48,
-    MSG_POINTER_MOVE = 49,
-    MSG_LOAD_RESOURCES = 50,
-    MSG_RELEASE_RESOURCES = 51,
-    MSG_REFRESH = 56,
-};
+constexpr int MSG_UPDATE = 1;
+constexpr int MSG_DRAW = 2;
+constexpr int MSG_PLACE = 12;
+constexpr int MSG_WIDTH = 23;
+constexpr int MSG_HEIGHT = 24;
+constexpr int MSG_PLACED = 25;
+constexpr int MSG_SET_PARENT_TRANSFORM = 32;
+constexpr int MSG_SET_FINISH_CALLBACK = 38;
+constexpr int MSG_FINISH = 45;
+constexpr int MSG_POINTER_PRESS = 47;
+constexpr int MSG_POINTER_RELEASE = 48;
+constexpr int MSG_POINTER_MOVE = 49;
+constexpr int MSG_LOAD_RESOURCES = 50;
+constexpr int MSG_RELEASE_RESOURCES = 51;
+constexpr int MSG_REFRESH = 56;
 
 // Results of handleMessage besides message-specific values.
-enum KE_MESSAGE_RESULT : int
-{
-    RESULT_NOTHING = 0,
-    // A pointer message was consumed; inside a container's update or draw
-    // pass it also ends the pass.
-    RESULT_HANDLED = -109,
-    // The object is done: the container holding it deletes it.
-    RESULT_FINISHED = -113,
-};
+constexpr int RESULT_NOTHING = 0;
+// A pointer message was consumed; inside a container's update or draw pass
+// it also ends the pass.
+constexpr int RESULT_HANDLED = -109;
+// The object is done: the container holding it deletes it.
+constexpr int RESULT_FINISHED = -113;
 
 // Priority of the engine's tween bots: ticked before everything else.
 constexpr float kTopPriority = 3.4e38f;
