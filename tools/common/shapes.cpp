@@ -58,8 +58,8 @@ const std::vector<Vec2>& heartBody()
 {
     static const std::vector<Vec2> body = [] {
         const Vec2 tip{0.0f, 0.46f};
-        const Vec2 right = tangentPoint(tip, {0.24f, -0.13f}, 0.26f, -1.0f);
-        const Vec2 left = tangentPoint(tip, {-0.24f, -0.13f}, 0.26f, 1.0f);
+        const Vec2 right = tangentPoint(tip, {0.24f, -0.13f}, 0.26f, 1.0f);
+        const Vec2 left = tangentPoint(tip, {-0.24f, -0.13f}, 0.26f, -1.0f);
         return std::vector<Vec2>{tip, right, {0.24f, -0.13f}, {-0.24f, -0.13f}, left};
     }();
     return body;
@@ -111,7 +111,7 @@ float diamondUnit(float x, float y)
             const float t = 2.0f * kPi * i / n;
             const float c = std::cos(t);
             const float s = std::sin(t);
-            const float e = 1.25f;
+            const float e = 1.6f;
             const float px = 0.38f * std::copysign(std::pow(std::fabs(c), e), c);
             const float py = 0.5f * std::copysign(std::pow(std::fabs(s), e), s);
             pts.push_back({px, py});
@@ -164,6 +164,22 @@ Sdf roundedRect(float x, float y, float w, float h, float radius)
         const float qx = std::fabs(px - cx) - hx;
         const float qy = std::fabs(py - cy) - hy;
         return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+}
+
+Sdf rotatedRect(float cx, float cy, float w, float h, float radius, float angle)
+{
+    return rotated(roundedRect(cx - w * 0.5f, cy - h * 0.5f, w, h, radius), cx, cy, angle);
+}
+
+Sdf rotated(Sdf a, float cx, float cy, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return [=](float x, float y) {
+        const float dx = x - cx;
+        const float dy = y - cy;
+        return a(cx + dx * c + dy * s, cy - dx * s + dy * c);
     };
 }
 

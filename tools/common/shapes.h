@@ -18,6 +18,10 @@ Sdf circle(float cx, float cy, float r);
 Sdf ellipse(float cx, float cy, float rx, float ry);
 // Rectangle from its top left corner and size, corners rounded by radius.
 Sdf roundedRect(float x, float y, float w, float h, float radius);
+// Rounded rectangle centred on (cx, cy), turned by angle radians.
+Sdf rotatedRect(float cx, float cy, float w, float h, float radius, float angle);
+// The shape drawn turned by angle radians around (cx, cy).
+Sdf rotated(Sdf a, float cx, float cy, float angle);
 Sdf capsule(float ax, float ay, float bx, float by, float r);
 Sdf polygon(std::vector<Vec2> points);
 // Regular star with the given number of points, first point up.

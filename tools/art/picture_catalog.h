@@ -1,0 +1,154 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestools
+{
+
+// What a picture shows; the generator picks its painter by kind.
+enum class PictureKind
+{
+    CardSheet,   // variant: face style
+    Button,      // 5 frames; variant: colour scheme
+    IconButton,  // 5 frames; variant: icon
+    CheckBox,    // 5 frames, frame 3 the check mark alone
+    SwitchTrack,
+    SwitchThumb,
+    Panel,       // variant: look
+    PanelPiece,  // one of a nine-piece set; variant: set * 9 + piece (row major)
+    LineBox,
+    ListPanel,
+    ListRow,
+    ListSelection,
+    ProgressBar, // 2 halves: empty, full
+    SliderTrack, // 2 halves: empty, filled
+    SliderThumb,
+    StepSlider,  // 13 frames
+    PageDots,    // 2 frames: current page, other page
+    Cursor,
+    EarTile,
+    EarLine,
+    Background,  // variant: scene
+    Logo,
+    Splash,      // variant: which splash
+    Spinner      // frames in one row
+};
+
+struct PictureEntry
+{
+    std::string path; // relative to Resources
+    int width = 0;    // whole texture
+    int height = 0;
+    int frames = 1;   // equal frames side by side
+    PictureKind kind = PictureKind::Panel;
+    int variant = 0;
+};
+
+enum ButtonScheme
+{
+    kSchemeTeal = 0,
+    kSchemeGold = 1,
+    kSchemeRose = 2
+};
+
+enum ButtonIcon
+{
+    kIconClose = 0,
+    kIconPrevious,
+    kIconNext,
+    kIconPause,
+    kIconUndo,
+    kIconShuffle,
+    kIconJoker,
+    kIconHelp,
+    kIconMenu,
+    kIconPlus,
+    kIconMinus,
+    kIconCount
+};
+
+enum Scene
+{
+    kSceneTitle = 0,
+    kSceneMenu,
+    kScenePackHarbour,
+    kScenePackGarden,
+    kScenePackSunset,
+    kSceneTable,
+    kSceneLoading
+};
+
+// Every picture of the sample set. Sizes follow what the widgets read: a
+// button strip is five frames side by side, a progress bar two halves, the
+// step slider thirteen frames, the page dots two, and a card sheet 13 x 6
+// cells.
+inline std::vector<PictureEntry> pictureCatalogue()
+{
+    const std::string cards = "data/share/image/cards/";
+    const std::string gui = "data/share/image/gui/";
+    const std::string title = "data/share/image/title/";
+    std::vector<PictureEntry> list = {
+        {cards + "faces_classic.png", 84 * 13, 116 * 6, 1, PictureKind::CardSheet, 0},
+        {cards + "faces_large.png", 84 * 13, 116 * 6, 1, PictureKind::CardSheet, 1},
+
+        {gui + "button_big.png", 230 * 5, 62, 5, PictureKind::Button, kSchemeTeal},
+        {gui + "button_medium.png", 170 * 5, 52, 5, PictureKind::Button, kSchemeTeal},
+        {gui + "button_small.png", 116 * 5, 42, 5, PictureKind::Button, kSchemeTeal},
+        {gui + "button_gold_big.png", 230 * 5, 62, 5, PictureKind::Button, kSchemeGold},
+        {gui + "button_gold_medium.png", 170 * 5, 52, 5, PictureKind::Button, kSchemeGold},
+        {gui + "button_rose_medium.png", 170 * 5, 52, 5, PictureKind::Button, kSchemeRose},
+        {gui + "button_close.png", 44 * 5, 44, 5, PictureKind::IconButton, kIconClose},
+        {gui + "button_prev.png", 48 * 5, 48, 5, PictureKind::IconButton, kIconPrevious},
+        {gui + "button_next.png", 48 * 5, 48, 5, PictureKind::IconButton, kIconNext},
+        {gui + "button_pause.png", 56 * 5, 56, 5, PictureKind::IconButton, kIconPause},
+        {gui + "button_undo.png", 64 * 5, 64, 5, PictureKind::IconButton, kIconUndo},
+        {gui + "button_shuffle.png", 64 * 5, 64, 5, PictureKind::IconButton, kIconShuffle},
+        {gui + "button_joker.png", 64 * 5, 64, 5, PictureKind::IconButton, kIconJoker},
+        {gui + "button_help.png", 56 * 5, 56, 5, PictureKind::IconButton, kIconHelp},
+        {gui + "button_menu.png", 56 * 5, 56, 5, PictureKind::IconButton, kIconMenu},
+        {gui + "button_plus.png", 40 * 5, 40, 5, PictureKind::IconButton, kIconPlus},
+        {gui + "button_minus.png", 40 * 5, 40, 5, PictureKind::IconButton, kIconMinus},
+        {gui + "checkbox.png", 40 * 5, 40, 5, PictureKind::CheckBox, 0},
+        {gui + "switch_track.png", 96, 40, 1, PictureKind::SwitchTrack, 0},
+        {gui + "switch_thumb.png", 36, 36, 1, PictureKind::SwitchThumb, 0},
+        {gui + "panel.png", 560, 420, 1, PictureKind::Panel, 0},
+        {gui + "panel_small.png", 420, 280, 1, PictureKind::Panel, 1},
+        {gui + "panel_dark.png", 480, 360, 1, PictureKind::Panel, 2},
+        {gui + "linebox.png", 360, 52, 1, PictureKind::LineBox, 0},
+        {gui + "listbox_panel.png", 380, 300, 1, PictureKind::ListPanel, 0},
+        {gui + "listbox_row.png", 360, 36, 1, PictureKind::ListRow, 0},
+        {gui + "listbox_select.png", 360, 36, 1, PictureKind::ListSelection, 0},
+        {gui + "progress.png", 300 * 2, 26, 2, PictureKind::ProgressBar, 0},
+        {gui + "slider_track.png", 260 * 2, 18, 2, PictureKind::SliderTrack, 0},
+        {gui + "slider_thumb.png", 30, 30, 1, PictureKind::SliderThumb, 0},
+        {gui + "slider13.png", 32 * 13, 32, 13, PictureKind::StepSlider, 0},
+        {gui + "page_dots.png", 20 * 2, 20, 2, PictureKind::PageDots, 0},
+        {gui + "cursor.png", 32, 32, 1, PictureKind::Cursor, 0},
+        {gui + "ear_tile.png", 64, 64, 1, PictureKind::EarTile, 0},
+        {gui + "ear_line.png", 8, 8, 1, PictureKind::EarLine, 0},
+
+        {title + "background_title.png", 1024, 768, 1, PictureKind::Background, kSceneTitle},
+        {title + "background_menu.png", 1024, 768, 1, PictureKind::Background, kSceneMenu},
+        {title + "background_pack1.png", 1024, 768, 1, PictureKind::Background, kScenePackHarbour},
+        {title + "background_pack2.png", 1024, 768, 1, PictureKind::Background, kScenePackGarden},
+        {title + "background_pack3.png", 1024, 768, 1, PictureKind::Background, kScenePackSunset},
+        {title + "background_game.png", 1024, 768, 1, PictureKind::Background, kSceneTable},
+        {title + "loading_background.png", 1024, 768, 1, PictureKind::Background, kSceneLoading},
+        {title + "logo.png", 560, 220, 1, PictureKind::Logo, 0},
+        {title + "splash_1.png", 1024, 768, 1, PictureKind::Splash, 0},
+        {title + "splash_2.png", 1024, 768, 1, PictureKind::Splash, 1},
+        {title + "loading_spinner.png", 64 * 8, 64, 8, PictureKind::Spinner, 0},
+    };
+    const char* sets[] = {"panel9", "dark9"};
+    for (int set = 0; set < 2; ++set)
+        for (int piece = 0; piece < 9; ++piece)
+        {
+            const std::string name = gui + sets[set] + "_" + std::to_string(piece / 3 + 1) + "_" +
+                                     std::to_string(piece % 3 + 1) + ".png";
+            list.push_back({name, 24, 24, 1, PictureKind::PanelPiece, set * 9 + piece});
+        }
+    return list;
+}
+
+} // namespace kestools
