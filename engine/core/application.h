@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/frame_timer.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/value_types.h"
 
 #include <cstdint>
