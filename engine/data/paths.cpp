@@ -51,9 +51,11 @@ std::string KCPaths::getCurrentDir()
     return m_currentDir;
 }
 
+std::string KCPaths::appDataDir() { return forwardSlashes(plat::getUserDataFolder()); }
+
 const char* KCPaths::getAppDataDir()
 {
-    m_appDataDir = plat::getUserDataFolder();
+    m_appDataDir = appDataDir();
     return m_appDataDir.empty() ? nullptr : m_appDataDir.c_str();
 }
 

@@ -20,6 +20,8 @@ public:
     // The per-user data folder, or null when the system cannot name one. The
     // text stays valid until the next call.
     const char* getAppDataDir();
+    // The same folder without touching any instance: empty when unknown.
+    static std::string appDataDir();
 
     // 0 nothing there, 1 a file, 2 a folder.
     int getPathKind(const std::string& path) const;
