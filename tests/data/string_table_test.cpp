@@ -152,7 +152,7 @@ TEST_F(StringTableTest, LoadAppendsAndClearEmpties)
 
 TEST(StringTableSample, EverySampleRowHasAKeyAndAText)
 {
-    std::ifstream in(std::string(KES_SOURCE_DIR) + "/sample/Resources/data/share/main/other/strings.xml");
+    std::ifstream in(std::string(KES_SOURCE_DIR) + "/sample/Resources/data/en/strings.xml");
     ASSERT_TRUE(in) << "sample strings.xml is missing";
     std::stringstream bytes;
     bytes << in.rdbuf();
