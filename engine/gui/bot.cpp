@@ -19,12 +19,17 @@ int KCBot::handleMessage(int message, float, float, float, intptr_t)
 {
     switch (message) {
     case KES::MSG_UPDATE:
-        m_bots.update();
         if (!m_started) {
+            // Waiting: the start timer runs; the first tick comes with the
+            // next update even when the timer fires in this one.
+            m_bots.update();
             // The start timer was deleted without firing (the bot was
             // finished while it waited): it can never start, so it ends.
-            return m_bots.empty() ? KES::RESULT_FINISHED : 0;
+            if (!m_started && m_bots.empty())
+                return KES::RESULT_FINISHED;
+            return 0;
         }
+        m_bots.update();
         return tick(gFrameTime);
     case KES::MSG_FINISH:
         finish();
