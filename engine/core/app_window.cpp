@@ -132,6 +132,12 @@ KES::KS_POINT getScreenSize()
     return KES::KS_POINT(gScreenWidth, gScreenHeight);
 }
 
+void setScreenSize(const KES::KS_POINT& size)
+{
+    gScreenWidth = size.x;
+    gScreenHeight = size.y;
+}
+
 void windowProc(const plat::Event& event)
 {
     switch (event.type)

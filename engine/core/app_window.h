@@ -63,6 +63,8 @@ private:
 // The screen size measured when the first window object was built.
 KES::KS_POINT getDesktopSize();
 KES::KS_POINT getScreenSize();
+// Replaces the measured size (tests use it to stand for other screens).
+void setScreenSize(const KES::KS_POINT& size);
 
 // Focus and close events: fire the activate, deactivate and close slots,
 // each slot's function called directly with its user value.
