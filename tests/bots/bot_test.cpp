@@ -5,6 +5,8 @@
 
 #include "engine/core/lifecycle.h"
 #include "engine/data/property_map.h"
+#include "engine/graphics/animation.h"
+#include "engine/gui/animation_bot.h"
 #include "engine/gui/bot.h"
 #include "engine/gui/bot_builders.h"
 #include "engine/gui/bot_container.h"
@@ -414,6 +416,48 @@ TEST_F(BotTest, BuildersReadMissingKeysAsZero)
     step();
     EXPECT_TRUE(container.empty());
     EXPECT_FALSE(std::isnan(transform.position.x));
+}
+
+} // namespace
+
+namespace
+{
+
+class AnimationBotTest : public BotTest
+{
+};
+
+TEST_F(AnimationBotTest, PlaysFromTheStartAndEndsWhenTheAnimationStops)
+{
+    KES::G_ANIMATION animation;
+    animation.m_frameCount = 3;
+    animation.m_loop = false;
+    animation.m_frameRate = 8.0f; // every update of 0.25 s passes a frame
+    animation.setFrame(2);
+    KCPropertyMap map;
+    map.setText("delay", "0.25");
+    container.add(createAnimationBotFromMap(map, &animation));
+    step(); // the delay runs out: play from frame 0
+    EXPECT_TRUE(animation.m_playing);
+    EXPECT_EQ(animation.m_frame, 0);
+    int updates = 0;
+    while (!container.empty() && updates < 20) {
+        step();
+        ++updates;
+    }
+    EXPECT_FALSE(animation.m_playing);
+    EXPECT_EQ(updates, 3);
+}
+
+TEST_F(AnimationBotTest, NullAnimationNeverEndsByItselfAndFinishChangesNothing)
+{
+    KCBot_Animation* bot = new KCBot_Animation(nullptr, 0.0f);
+    container.add(bot);
+    for (int i = 0; i < 50; ++i)
+        step();
+    bot->handleMessage(KES::MSG_FINISH, 0, 0, 0, 0);
+    step();
+    EXPECT_EQ(container.size(), 1u);
 }
 
 } // namespace
