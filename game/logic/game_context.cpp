@@ -1,0 +1,283 @@
+#include "game/logic/game_context.h"
+
+#include "engine/core/application.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/data/plist.h"
+#include "engine/data/string_table.h"
+#include "engine/gui/transform_auto.h"
+#include "game/logic/game_context_state.h"
+#include "platform/os/message_box.h"
+
+namespace
+{
+
+using gContextState::Manager;
+
+// Creation order of init.
+constexpr Manager kCreateOrder[] = {
+    Manager::Leaderboards, Manager::PackList,   Manager::SoundLibrary, Manager::EventDispatcher,
+    Manager::TrophyManager, Manager::StringTable, Manager::PlayerList,   Manager::WindowManager,
+    Manager::FontManager,  Manager::Tutorial,    Manager::Game,         Manager::ParticleLibrary,
+};
+
+// Deletion order of free: the letterbox sprites and the sound library first,
+// the leaderboard table last.
+constexpr Manager kFreeOrder[] = {
+    Manager::Ears,          Manager::SoundLibrary, Manager::TrophyManager,   Manager::StringTable,
+    Manager::PlayerList,    Manager::WindowManager, Manager::PackList,       Manager::FontManager,
+    Manager::Game,          Manager::EventDispatcher, Manager::Tutorial,     Manager::ParticleLibrary,
+    Manager::Leaderboards,
+};
+
+const char* managerName(Manager manager)
+{
+    switch (manager) {
+    case Manager::Leaderboards:
+        return "leaderboards";
+    case Manager::PackList:
+        return "pack_list";
+    case Manager::SoundLibrary:
+        return "sound_library";
+    case Manager::EventDispatcher:
+        return "event_dispatcher";
+    case Manager::TrophyManager:
+        return "trophy_manager";
+    case Manager::StringTable:
+        return "string_table";
+    case Manager::PlayerList:
+        return "player_list";
+    case Manager::WindowManager:
+        return "window_manager";
+    case Manager::FontManager:
+        return "font_manager";
+    case Manager::Tutorial:
+        return "tutorial";
+    case Manager::Game:
+        return "game";
+    case Manager::ParticleLibrary:
+        return "particle_library";
+    case Manager::Ears:
+        return "ears";
+    }
+    return "";
+}
+
+// One case per manager. A manager whose class is not in the tree yet is a
+// marked hook: wiring it in is the one line that creates it.
+void createManager(Manager manager)
+{
+    gContextState::State& s = gContextState::get();
+    switch (manager) {
+    case Manager::Leaderboards:
+        // not built yet: s.leaderboards = new KCLeaderboardTable;
+        break;
+    case Manager::PackList:
+        // not built yet: s.packList = new gPackList;
+        break;
+    case Manager::SoundLibrary:
+        // not built yet: s.soundLibrary = new KCSoundLibrary;
+        break;
+    case Manager::EventDispatcher:
+        s.eventDispatcher = new KCEventDispatcher;
+        break;
+    case Manager::TrophyManager:
+        // not built yet: s.trophyManager = new KCTrophyManager;
+        break;
+    case Manager::StringTable:
+        s.stringTable = new KCStringTable;
+        break;
+    case Manager::PlayerList:
+        // not built yet: s.playerList = new KCPlayerList;
+        break;
+    case Manager::WindowManager:
+        // not built yet: s.windowManager = new KCWindowManager(screenFactory, s.stringTable);
+        break;
+    case Manager::FontManager:
+        // not built yet: s.fontManager = new KCFontManager;
+        break;
+    case Manager::Tutorial:
+        // not built yet: s.tutorial = new KCTutorialSequence;
+        break;
+    case Manager::Game:
+        // not built yet: s.game = new gcGame;
+        break;
+    case Manager::ParticleLibrary:
+        // not built yet: s.particleLibrary = new KCParticleLibrary;
+        break;
+    case Manager::Ears:
+        // Made by loadEars from their XML, not here.
+        break;
+    }
+}
+
+template <class T>
+void deleteAndClear(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+void deleteManager(Manager manager)
+{
+    gContextState::State& s = gContextState::get();
+    switch (manager) {
+    case Manager::Ears:
+        gContextState::deleteEars();
+        break;
+    case Manager::SoundLibrary:
+        // not built yet: release the groups "music" and "sounds", then
+        // deleteAndClear(s.soundLibrary);
+        break;
+    case Manager::TrophyManager:
+        // not built yet: deleteAndClear(s.trophyManager);
+        break;
+    case Manager::StringTable:
+        deleteAndClear(s.stringTable);
+        break;
+    case Manager::PlayerList:
+        // not built yet: deleteAndClear(s.playerList);
+        break;
+    case Manager::WindowManager:
+        // not built yet: deleteAndClear(s.windowManager);
+        break;
+    case Manager::PackList:
+        // not built yet: deleteAndClear(s.packList);
+        break;
+    case Manager::FontManager:
+        // not built yet: deleteAndClear(s.fontManager);
+        break;
+    case Manager::Game:
+        // not built yet: deleteAndClear(s.game);
+        break;
+    case Manager::EventDispatcher:
+        deleteAndClear(s.eventDispatcher);
+        break;
+    case Manager::Tutorial:
+        // not built yet: deleteAndClear(s.tutorial);
+        break;
+    case Manager::ParticleLibrary:
+        // not built yet: deleteAndClear(s.particleLibrary);
+        break;
+    case Manager::Leaderboards:
+        // not built yet: deleteAndClear(s.leaderboards);
+        break;
+    }
+}
+
+void record(const char* verb, Manager manager)
+{
+    const gGameContext::Recorder& recorder = gContextState::get().recorder;
+    if (recorder)
+        recorder(std::string(verb) + " " + managerName(manager));
+}
+
+} // namespace
+
+const char* const gGameContext::kEarsFile = "data/share/main/other ears.xml";
+const char* const gGameContext::kCardFacesFile = "data/share/main/other cards_faces.xml";
+const char* const gGameContext::kResourceListFile = "data/share/main/other resource_list.xml";
+const char* const gGameContext::kEditionsFile = "data/share/main/other editions.plist";
+const char* const gGameContext::kBlackScreenWindow = "window_black_screen";
+
+gGameContext& gGameContext::instance()
+{
+    static gGameContext context;
+    return context;
+}
+
+gPlayer_Solitaire* gGameContext::getCurrentPlayer() { return gContextState::get().currentPlayer; }
+void gGameContext::setCurrentPlayer(gPlayer_Solitaire* player) { gContextState::get().currentPlayer = player; }
+gcGame* gGameContext::getGame() { return gContextState::get().game; }
+int gGameContext::getRuleMode() { return gContextState::get().ruleMode; }
+bool gGameContext::isInputLocked() { return gContextState::get().inputLocked; }
+void gGameContext::setInputLocked(bool locked) { gContextState::get().inputLocked = locked; }
+KCEventDispatcher* gGameContext::getEventDispatcher() { return gContextState::get().eventDispatcher; }
+KCFontManager* gGameContext::getFontManager() { return gContextState::get().fontManager; }
+KCLeaderboardTable* gGameContext::getLeaderboards() { return gContextState::get().leaderboards; }
+KCStringTable* gGameContext::getStringTable() { return gContextState::get().stringTable; }
+gPackList* gGameContext::getPackList() { return gContextState::get().packList; }
+KCParticleLibrary* gGameContext::getParticleLibrary() { return gContextState::get().particleLibrary; }
+KCPlayerList* gGameContext::getPlayerList() { return gContextState::get().playerList; }
+KCSoundLibrary* gGameContext::getSoundLibrary() { return gContextState::get().soundLibrary; }
+KCTrophyManager* gGameContext::getTrophyManager() { return gContextState::get().trophyManager; }
+KCTutorialSequence* gGameContext::getTutorial() { return gContextState::get().tutorial; }
+KCWindowManager* gGameContext::getWindowManager() { return gContextState::get().windowManager; }
+bool gGameContext::isMobilePlatform() { return getPlatform() != 0 && getPlatform() != 1; }
+bool gGameContext::isFirstRun() { return gContextState::get().firstRun; }
+bool gGameContext::isWider() { return gContextState::get().wider; }
+bool gGameContext::isTaller() { return gContextState::get().taller; }
+KES::KS_POINT gGameContext::getDesignSize() { return gContextState::get().designSize; }
+
+void gGameContext::setRecorder(Recorder recorder) { gContextState::get().recorder = std::move(recorder); }
+
+bool gGameContext::init(const std::string& settingsName)
+{
+    gContextState::State& s = gContextState::get();
+    for (Manager manager : kCreateOrder) {
+        record("create", manager);
+        createManager(manager);
+    }
+    // not built yet: the window manager's sound callback, playing the named
+    // sound of the group "sounds" through the sound library when it exists.
+
+    if (gApplication)
+        gApplication->m_useDesktopSize = true;
+
+    if (!readSettings(settingsName))
+        return false;
+    if (!loadEdition()) {
+        const std::string edition = getSettings().getString("edition");
+        plat::showMessageBox("Error", "EDITION with name \"" + edition + "\" not found");
+        return false;
+    }
+    s.ruleMode = getEdition().getBool("chain") ? 1 : 0;
+    s.designSize = KES::KS_POINT(kDesignWidth, kDesignHeight);
+    loadEars();
+
+    s.firstRun = false;
+    if (!readUserSettings(settingsName))
+        s.firstRun = true;
+    applyWindowMode();
+    loadCardFaces();
+    // not built yet: the game centre authenticates (always true here), then
+    // its leading flag is cleared.
+    writeSettings();
+    return true;
+}
+
+void gGameContext::free()
+{
+    for (Manager manager : kFreeOrder) {
+        record("delete", manager);
+        deleteManager(manager);
+    }
+    gContextState::get().cardFaces.clear();
+}
+
+void gGameContext::applyWindowMode()
+{
+    gContextState::State& s = gContextState::get();
+    if (!gApplication)
+        return;
+    const KES::KS_POINT desktop = gApplication->m_desktopSize;
+    // An unknown desktop (no display measured) is not a small one: it
+    // neither forces fullscreen nor places bars.
+    const bool known = desktop.x > 0 && desktop.y > 0;
+    if (known && (desktop.x < kDesignWidth || desktop.y < kDesignHeight))
+        setFullscreen(true);
+    gApplication->setDisplayMode(kDesignWidth, kDesignHeight, isFullscreen(), true);
+
+    s.wider = false;
+    s.taller = false;
+    if (known) {
+        const float desktopAspect = static_cast<float>(desktop.y) / static_cast<float>(desktop.x);
+        const float designAspect = static_cast<float>(kDesignHeight) / static_cast<float>(kDesignWidth);
+        if (desktopAspect != designAspect) {
+            if (static_cast<float>(desktop.y) / kDesignHeight > static_cast<float>(desktop.x) / kDesignWidth)
+                s.taller = true;
+            else
+                s.wider = true;
+        }
+    }
+    KES::KS_TRANSFORM3_AUTO::setScreenSize(gApplication->m_windowSize.x, gApplication->m_windowSize.y);
+}
