@@ -36,11 +36,12 @@ public:
             return onDraw ? onDraw() : 0;
         }
         m_log.push_back(m_tag + " " + std::to_string(message) + ":" + std::to_string(data));
-        return broadcastResult;
+        return onOther ? onOther() : broadcastResult;
     }
 
     std::function<int()> onUpdate;
     std::function<int()> onDraw;
+    std::function<int()> onOther;
     int broadcastResult = 1;
 
 private:
@@ -320,6 +321,35 @@ TEST_F(BotContainerTest, ClearFromInsideThePassDeletesEachObjectOnceAfterThePass
     log.clear();
     container.update();
     EXPECT_EQ(log, (Log{"fresh"}));
+}
+
+TEST_F(BotContainerTest, ClearFromABroadcastOrADrawWaitsUntilThatPassEnds)
+{
+    for (bool drawing : {false, true}) {
+        log.clear();
+        KCBotContainer container;
+        Probe* resetter = probe("resetter");
+        auto reset = [&] {
+            container.clear();
+            log.push_back("cleared");
+            return 0;
+        };
+        if (drawing)
+            resetter->onDraw = reset;
+        else
+            resetter->onOther = reset;
+        container.add(probe("first"));
+        container.add(resetter);
+        container.add(probe("last"));
+        if (drawing) {
+            container.draw();
+            EXPECT_EQ(log, (Log{"draw last", "draw resetter", "cleared", "~first", "~resetter", "~last"}));
+        } else {
+            EXPECT_EQ(container.broadcast(56, 0, 0, 0, 0), 0);
+            EXPECT_EQ(log, (Log{"first 56:0", "resetter 56:0", "cleared", "~first", "~resetter", "~last"}));
+        }
+        EXPECT_TRUE(container.empty());
+    }
 }
 
 TEST_F(BotContainerTest, RemovingALaterObjectDuringThePassSkipsItWithoutDeletingIt)
