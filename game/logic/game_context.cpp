@@ -4,6 +4,7 @@
 #include "engine/core/event_dispatcher.h"
 #include "engine/data/plist.h"
 #include "engine/data/string_table.h"
+#include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
 #include "game/logic/game_context_state.h"
 #include "platform/os/message_box.h"
@@ -93,7 +94,7 @@ void createManager(Manager manager)
         // not built yet: s.windowManager = new KCWindowManager(screenFactory, s.stringTable);
         break;
     case Manager::FontManager:
-        // not built yet: s.fontManager = new KCFontManager;
+        s.fontManager = new KCFontManager;
         break;
     case Manager::Tutorial:
         // not built yet: s.tutorial = new KCTutorialSequence;
@@ -144,7 +145,7 @@ void deleteManager(Manager manager)
         // not built yet: deleteAndClear(s.packList);
         break;
     case Manager::FontManager:
-        // not built yet: deleteAndClear(s.fontManager);
+        deleteAndClear(s.fontManager);
         break;
     case Manager::Game:
         // not built yet: deleteAndClear(s.game);

@@ -35,6 +35,7 @@ TEST_F(GameContextInit, CreatesAndFreesTheManagersInTheirOrdersOnTheSampleSet)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_NE(gGameContext::getEventDispatcher(), nullptr);
     EXPECT_NE(gGameContext::getStringTable(), nullptr);
+    EXPECT_NE(gGameContext::getFontManager(), nullptr);
     EXPECT_NE(gGameContext::getEarTile(), nullptr);
     EXPECT_NE(gGameContext::getEarLine(), nullptr);
     EXPECT_EQ(gGameContext::getRuleMode(), 0);
@@ -47,6 +48,7 @@ TEST_F(GameContextInit, CreatesAndFreesTheManagersInTheirOrdersOnTheSampleSet)
     EXPECT_EQ(m_record, kFreeOrder);
     EXPECT_EQ(gGameContext::getEventDispatcher(), nullptr);
     EXPECT_EQ(gGameContext::getStringTable(), nullptr);
+    EXPECT_EQ(gGameContext::getFontManager(), nullptr);
     EXPECT_EQ(gGameContext::getEarTile(), nullptr);
     EXPECT_EQ(gGameContext::getEarLine(), nullptr);
 
