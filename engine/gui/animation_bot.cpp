@@ -3,7 +3,8 @@
 #include "engine/data/property_map.h"
 #include "engine/graphics/animation.h"
 
-KCBot_Animation::KCBot_Animation(KES::G_ANIMATION* animation, float delay) : KCBot(delay), m_animation(animation)
+KCBot_Animation::KCBot_Animation(KES::G_ANIMATION* animation, float delay)
+    : KCBot(delay), m_animation(animation)
 {
     setName("bot_animation");
 }

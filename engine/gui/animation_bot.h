@@ -11,16 +11,16 @@ class G_ANIMATION;
 // ends when the animation stops playing. A null animation never ends.
 class KCBot_Animation : public KCBot
 {
-public:
+  public:
     KCBot_Animation(KES::G_ANIMATION* animation, float delay);
 
-protected:
+  protected:
     void onStart() override;
     int tick(float dt) override;
     // Nothing: the animation ends by its own rules.
     void finish() override {}
 
-private:
+  private:
     KES::G_ANIMATION* m_animation = nullptr;
 };
 

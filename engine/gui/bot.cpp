@@ -17,9 +17,11 @@ void KCBot::startRoutine(void* self)
 
 int KCBot::handleMessage(int message, float, float, float, intptr_t)
 {
-    switch (message) {
+    switch (message)
+    {
     case KES::MSG_UPDATE:
-        if (!m_started) {
+        if (!m_started)
+        {
             // Waiting: the start timer runs; the first tick comes with the
             // next update even when the timer fires in this one.
             m_bots.update();
@@ -80,7 +82,8 @@ int KCBot_Move::tick(float dt)
     const float t = m_duration > 0.0f ? m_elapsed / m_duration : 1.0f;
     if (m_transform)
         m_transform->setPositionXY(moveComponent(m_from.x, m_to.x, t), moveComponent(m_from.y, m_to.y, t));
-    if (m_elapsed >= m_duration) {
+    if (m_elapsed >= m_duration)
+    {
         callFinishCallback();
         return KES::RESULT_FINISHED;
     }

@@ -12,7 +12,7 @@
 // onStart runs; the first tick comes one update later.
 class KCBot : public KES::KC_BASE
 {
-public:
+  public:
     typedef void (*FinishFunction)(void* user);
 
     explicit KCBot(float delay);
@@ -26,7 +26,7 @@ public:
     bool isStarted() const { return m_started; }
     float getDelay() const { return m_delay; }
 
-protected:
+  protected:
     virtual void onStart() {}
     virtual int tick(float dt) = 0;
     virtual void finish() = 0;
@@ -36,7 +36,7 @@ protected:
     // Declared first so it outlives nothing it might call back into.
     KCBotContainer m_bots;
 
-private:
+  private:
     static void startRoutine(void* self);
 
     void* m_finishUser = nullptr;
@@ -48,17 +48,17 @@ private:
 // Moves a transform's x and y from one point to another (z untouched).
 class KCBot_Move : public KCBot
 {
-public:
+  public:
     // The transform is placed at from at once.
     KCBot_Move(KES::KS_TRANSFORM3* transform, const KES::KS_VECTOR3f& from, const KES::KS_VECTOR3f& to,
                float duration, float delay);
 
-protected:
+  protected:
     int tick(float dt) override;
     // Jumps to the end at the next tick.
     void finish() override;
 
-private:
+  private:
     KES::KS_TRANSFORM3* m_transform = nullptr;
     KES::KS_VECTOR3f m_from;
     KES::KS_VECTOR3f m_to;
@@ -71,18 +71,18 @@ private:
 // completed leg, never when the loop ends.
 class KCBot_MoveLoop : public KCBot
 {
-public:
+  public:
     KCBot_MoveLoop(KES::KS_TRANSFORM3* transform, const KES::KS_VECTOR3f& from, const KES::KS_VECTOR3f& to,
                    float duration, float delay, float legDelay);
 
-protected:
+  protected:
     void onStart() override;
     // -113 once its container is empty.
     int tick(float dt) override;
     // Deletes its legs (and its start timer when it has not started yet).
     void finish() override;
 
-private:
+  private:
     static void legEnd(void* self);
     void addLeg(const KES::KS_VECTOR3f& from, float delay);
 

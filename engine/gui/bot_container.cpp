@@ -6,7 +6,7 @@
 
 class KCBotContainer::PassGuard
 {
-public:
+  public:
     explicit PassGuard(KCBotContainer& container) : m_container(container) { ++m_container.m_passDepth; }
     PassGuard(const PassGuard&) = delete;
     PassGuard& operator=(const PassGuard&) = delete;
@@ -17,7 +17,7 @@ public:
     }
     bool outermost() const { return m_container.m_passDepth == 1; }
 
-private:
+  private:
     KCBotContainer& m_container;
 };
 
@@ -40,10 +40,13 @@ bool KCBotContainer::remove(KES::KC_BASE* object)
     auto it = std::find(m_objects.begin(), m_objects.end(), object);
     if (it == m_objects.end())
         return false;
-    if (m_passDepth > 0) {
+    if (m_passDepth > 0)
+    {
         *it = nullptr;
         m_hasHoles = true;
-    } else {
+    }
+    else
+    {
         m_objects.erase(it);
     }
     return true;
@@ -51,9 +54,12 @@ bool KCBotContainer::remove(KES::KC_BASE* object)
 
 void KCBotContainer::clear()
 {
-    if (m_passDepth > 0) {
-        for (KES::KC_BASE*& object : m_objects) {
-            if (object) {
+    if (m_passDepth > 0)
+    {
+        for (KES::KC_BASE*& object : m_objects)
+        {
+            if (object)
+            {
                 m_doomed.push_back(object);
                 object = nullptr;
             }
@@ -71,13 +77,15 @@ void KCBotContainer::clear()
 
 void KCBotContainer::sweep()
 {
-    if (m_hasHoles) {
+    if (m_hasHoles)
+    {
         m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
         m_hasHoles = false;
     }
     // Deleting may run destructors that add to this container again; loop
     // until nothing is left parked.
-    while (!m_doomed.empty()) {
+    while (!m_doomed.empty())
+    {
         std::vector<KES::KC_BASE*> doomed;
         doomed.swap(m_doomed);
         for (KES::KC_BASE* object : doomed)
@@ -88,14 +96,15 @@ void KCBotContainer::sweep()
 void KCBotContainer::sortByPriority()
 {
     // Stable, so objects of equal priority keep their insertion order.
-    std::stable_sort(m_objects.begin(), m_objects.end(), [](const KES::KC_BASE* a, const KES::KC_BASE* b) {
-        return a->getPriority() > b->getPriority();
-    });
+    std::stable_sort(m_objects.begin(), m_objects.end(),
+                     [](const KES::KC_BASE* a, const KES::KC_BASE* b)
+                     { return a->getPriority() > b->getPriority(); });
 }
 
 bool KCBotContainer::passesFilter(int32_t mode, uint8_t filterValue, uint8_t layer)
 {
-    switch (mode) {
+    switch (mode)
+    {
     case FILTER_LESS_EQUAL:
         return layer <= filterValue;
     case FILTER_EQUAL:
@@ -120,15 +129,18 @@ void KCBotContainer::update()
         // By index, and re-reading the size each step: objects appended by
         // callbacks are ticked in this same pass.
         size_t index = 0;
-        while (index < m_objects.size()) {
+        while (index < m_objects.size())
+        {
             KES::KC_BASE* object = m_objects[index];
-            if (!object) {
+            if (!object)
+            {
                 ++index;
                 continue;
             }
             if (previous && previous->getPriority() < object->getPriority())
                 ++m_outOfOrder;
-            if (!passesFilter(m_updateFilterMode, m_updateFilterValue, object->getUpdateLayer())) {
+            if (!passesFilter(m_updateFilterMode, m_updateFilterValue, object->getUpdateLayer()))
+            {
                 previous = object;
                 ++index;
                 continue;
@@ -137,23 +149,31 @@ void KCBotContainer::update()
             // The object's callbacks may have cleared or removed it meanwhile;
             // only an entry that still holds it may delete it.
             const bool stillHeld = index < m_objects.size() && m_objects[index] == object;
-            if (result == KES::RESULT_FINISHED) {
-                if (stillHeld) {
-                    if (guard.outermost()) {
+            if (result == KES::RESULT_FINISHED)
+            {
+                if (stillHeld)
+                {
+                    if (guard.outermost())
+                    {
                         m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
                         delete object;
-                    } else {
+                    }
+                    else
+                    {
                         m_objects[index] = nullptr;
                         m_hasHoles = true;
                         m_doomed.push_back(object);
                         ++index;
                     }
-                } else {
+                }
+                else
+                {
                     ++index;
                 }
                 continue;
             }
-            if (result == KES::RESULT_HANDLED) {
+            if (result == KES::RESULT_HANDLED)
+            {
                 ranToEnd = false;
                 break;
             }
@@ -162,7 +182,8 @@ void KCBotContainer::update()
             ++index;
         }
     }
-    if (ranToEnd && m_outOfOrder > 0 && m_passDepth == 0) {
+    if (ranToEnd && m_outOfOrder > 0 && m_passDepth == 0)
+    {
         sortByPriority();
         m_outOfOrder = 0;
     }
@@ -171,7 +192,8 @@ void KCBotContainer::update()
 void KCBotContainer::draw()
 {
     PassGuard guard(*this);
-    for (size_t index = m_objects.size(); index-- > 0;) {
+    for (size_t index = m_objects.size(); index-- > 0;)
+    {
         if (index >= m_objects.size())
             continue;
         KES::KC_BASE* object = m_objects[index];
@@ -187,7 +209,8 @@ int KCBotContainer::broadcast(int message, float x, float y, float z, intptr_t d
 {
     PassGuard guard(*this);
     int result = 0;
-    for (size_t index = 0; index < m_objects.size(); ++index) {
+    for (size_t index = 0; index < m_objects.size(); ++index)
+    {
         KES::KC_BASE* object = m_objects[index];
         if (!object)
             continue;
@@ -222,7 +245,8 @@ size_t KCBotContainer::size() const
 
 KES::KC_BASE* KCBotContainer::at(size_t index) const
 {
-    for (KES::KC_BASE* object : m_objects) {
+    for (KES::KC_BASE* object : m_objects)
+    {
         if (!object)
             continue;
         if (index == 0)

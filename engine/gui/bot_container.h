@@ -21,14 +21,14 @@ class KC_BASE;
 // outermost pass sweeps them once it has returned from every object.
 class KCBotContainer
 {
-public:
+  public:
     // Filter modes applied to an object's layer byte b and the filter value v.
     enum FilterMode : int32_t
     {
-        FILTER_LESS_EQUAL = 2, // b <= v
-        FILTER_EQUAL = 3,      // b == v
+        FILTER_LESS_EQUAL = 2,    // b <= v
+        FILTER_EQUAL = 3,         // b == v
         FILTER_GREATER_EQUAL = 5, // b >= v
-        FILTER_NOT_EQUAL = 6,  // b != v
+        FILTER_NOT_EQUAL = 6,     // b != v
         // any other mode lets every object pass
     };
 
@@ -65,7 +65,7 @@ public:
 
     static bool passesFilter(int32_t mode, uint8_t filterValue, uint8_t layer);
 
-private:
+  private:
     class PassGuard;
 
     void sweep();

@@ -17,13 +17,13 @@ inline KES::KS_COLORf lerpBotValue(const KES::KS_COLORf& from, const KES::KS_COL
 // Interpolates a value from one end to the other over its duration and
 // hands every step to its value callback; the last value handed over is the
 // end value exactly. Used for float (alphas, percents) and KS_COLORf.
-template <class T>
-class KCBot_LerpTick : public KCBot
+template <class T> class KCBot_LerpTick : public KCBot
 {
-public:
+  public:
     typedef void (*ValueFunction)(void* user, T* value);
 
-    KCBot_LerpTick(float duration, const T& from, const T& to, void* user, ValueFunction function, float delay)
+    KCBot_LerpTick(float duration, const T& from, const T& to, void* user, ValueFunction function,
+                   float delay)
         : KCBot(delay), m_from(from), m_to(to), m_current(from), m_duration(duration), m_user(user),
           m_valueFunction(function)
     {
@@ -32,7 +32,7 @@ public:
 
     const T& getCurrent() const { return m_current; }
 
-protected:
+  protected:
     int tick(float dt) override
     {
         // Finished early: the end value has been reported already and must
@@ -40,7 +40,8 @@ protected:
         if (m_finished)
             return KES::RESULT_FINISHED;
         m_elapsed += dt;
-        if (m_duration <= m_elapsed) {
+        if (m_duration <= m_elapsed)
+        {
             finish();
             return KES::RESULT_FINISHED;
         }
@@ -67,7 +68,7 @@ protected:
         callFinishCallback();
     }
 
-private:
+  private:
     void report()
     {
         if (m_valueFunction)

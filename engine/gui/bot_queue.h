@@ -15,7 +15,7 @@ class KC_BASE;
 // object it is ticking: that object is deleted only after it has returned.
 class KCBotQueue
 {
-public:
+  public:
     KCBotQueue() = default;
     KCBotQueue(const KCBotQueue&) = delete;
     KCBotQueue& operator=(const KCBotQueue&) = delete;
@@ -32,7 +32,7 @@ public:
     bool empty() const { return m_objects.empty(); }
     KES::KC_BASE* front() const { return m_objects.empty() ? nullptr : m_objects.front(); }
 
-private:
+  private:
     void sweep();
 
     std::deque<KES::KC_BASE*> m_objects;

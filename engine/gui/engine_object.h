@@ -40,7 +40,7 @@ constexpr float kTopPriority = 3.4e38f;
 // the one message operation.
 class KC_BASE
 {
-public:
+  public:
     KC_BASE() = default;
     KC_BASE(const KC_BASE&) = delete;
     KC_BASE& operator=(const KC_BASE&) = delete;
@@ -64,7 +64,7 @@ public:
     // The default id: the bytes 'n', 'o', 'i', 'd' read as one int.
     static constexpr int kDefaultId = 0x64696F6E;
 
-protected:
+  protected:
     std::string m_name = "nonamed";
     // A second name, consulted only as a broadcast filter.
     std::string m_lastName = "nolastname";

@@ -7,7 +7,8 @@ KCBot_GuiShow::KCBot_GuiShow(KES::KC_GUI_OBJECT* widget, float duration, float d
     : KCBot(delay), m_widget(widget), m_duration(duration)
 {
     setName("bot_gui_show");
-    if (m_widget) {
+    if (m_widget)
+    {
         m_widget->setVisible(false);
         m_widget->setAlphaTree(0.0f);
     }
@@ -22,7 +23,8 @@ void KCBot_GuiShow::setAlpha(void* self, float* alpha)
 
 void KCBot_GuiShow::onStart()
 {
-    if (m_widget) {
+    if (m_widget)
+    {
         m_widget->setVisible(true);
         m_widget->setAlphaTree(0.0f);
     }
@@ -37,7 +39,8 @@ int KCBot_GuiShow::tick(float)
 void KCBot_GuiShow::finish()
 {
     m_bots.clear();
-    if (m_widget) {
+    if (m_widget)
+    {
         m_widget->setVisible(true);
         m_widget->setAlphaTree(1.0f);
     }
@@ -58,8 +61,10 @@ void KCBot_GuiHide::setAlpha(void* self, float* alpha)
 
 void KCBot_GuiHide::onStart()
 {
-    if (m_duration <= 0.0f) {
-        if (m_widget) {
+    if (m_duration <= 0.0f)
+    {
+        if (m_widget)
+        {
             m_widget->setAlphaTree(0.0f);
             m_widget->setVisible(false);
         }
@@ -82,7 +87,8 @@ int KCBot_GuiHide::tick(float)
 void KCBot_GuiHide::finish()
 {
     m_bots.clear();
-    if (m_widget) {
+    if (m_widget)
+    {
         m_widget->setAlphaTree(0.0f);
         m_widget->setVisible(false);
     }

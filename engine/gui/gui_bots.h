@@ -11,10 +11,10 @@ class KC_GUI_OBJECT;
 // visible when it starts and faded to alpha 1 over its duration.
 class KCBot_GuiShow : public KCBot
 {
-public:
+  public:
     KCBot_GuiShow(KES::KC_GUI_OBJECT* widget, float duration, float delay);
 
-protected:
+  protected:
     void onStart() override;
     // -113 once the fade is over.
     int tick(float dt) override;
@@ -22,7 +22,7 @@ protected:
     // bring the alpha down again afterwards.
     void finish() override;
 
-private:
+  private:
     static void setAlpha(void* self, float* alpha);
 
     KES::KC_GUI_OBJECT* m_widget = nullptr;
@@ -33,17 +33,17 @@ private:
 // duration of 0 hides it as soon as it starts.
 class KCBot_GuiHide : public KCBot
 {
-public:
+  public:
     KCBot_GuiHide(KES::KC_GUI_OBJECT* widget, float duration, float delay);
 
-protected:
+  protected:
     void onStart() override;
     // 0 while the fade runs; then hides the widget and returns -113.
     int tick(float dt) override;
     // Hidden at alpha 0 at once; the fade is dropped.
     void finish() override;
 
-private:
+  private:
     static void setAlpha(void* self, float* alpha);
 
     KES::KC_GUI_OBJECT* m_widget = nullptr;

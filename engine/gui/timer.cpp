@@ -9,11 +9,13 @@ KCTimer::KCTimer(float duration, void* user, Function function)
 
 int KCTimer::handleMessage(int message, float, float, float, intptr_t)
 {
-    switch (message) {
+    switch (message)
+    {
     case KES::MSG_UPDATE:
         if (m_active)
             m_elapsed += gFrameTime;
-        if (m_elapsed >= m_duration) {
+        if (m_elapsed >= m_duration)
+        {
             if (m_function)
                 m_function(m_user);
             m_active = false;

@@ -6,7 +6,7 @@
 // once and reports itself finished.
 class KCTimer : public KES::KC_BASE
 {
-public:
+  public:
     typedef void (*Function)(void* user);
 
     KCTimer(float duration, void* user, Function function);
@@ -19,7 +19,7 @@ public:
     float getElapsed() const { return m_elapsed; }
     bool isActive() const { return m_active; }
 
-private:
+  private:
     void* m_user = nullptr;
     Function m_function = nullptr;
     float m_duration = 0.0f;

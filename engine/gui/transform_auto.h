@@ -26,7 +26,7 @@ struct KS_TRANSFORM3_AUTO : public KS_TRANSFORM3
     static int getScreenWidth() { return s_screenWidth; }
     static int getScreenHeight() { return s_screenHeight; }
 
-private:
+  private:
     static int s_screenWidth;
     static int s_screenHeight;
 };

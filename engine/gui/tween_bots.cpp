@@ -50,7 +50,8 @@ void KC_BOT_TRANSFORM::setStartCallback(const KCCallback* callback)
 
 void KC_BOT_TRANSFORM::finish()
 {
-    if (m_target) {
+    if (m_target)
+    {
         m_target->pivot = m_destination.pivot;
         m_target->position = m_destination.position;
         m_target->rotation = m_destination.rotation;
@@ -64,14 +65,18 @@ void KC_BOT_TRANSFORM::finish()
 
 int KC_BOT_TRANSFORM::handleMessage(int message, float, float, float, intptr_t data)
 {
-    switch (message) {
-    case MSG_UPDATE: {
+    switch (message)
+    {
+    case MSG_UPDATE:
+    {
         if (m_finished)
             return RESULT_FINISHED;
         const float dt = gFrameTime;
-        if (m_delay > 0.0f) {
+        if (m_delay > 0.0f)
+        {
             m_delay -= dt;
-            if (m_delay <= 0.0f) {
+            if (m_delay <= 0.0f)
+            {
                 if (m_target)
                     m_start = *m_target;
                 KCCallback::call(&m_startCallback);
@@ -80,12 +85,14 @@ int KC_BOT_TRANSFORM::handleMessage(int message, float, float, float, intptr_t d
         }
         m_elapsed += dt;
         // A zero duration is over at once: elapsed / 0 would be NaN.
-        if (m_elapsed > m_duration || m_duration <= 0.0f) {
+        if (m_elapsed > m_duration || m_duration <= 0.0f)
+        {
             finish();
             return RESULT_FINISHED;
         }
         const float t = m_elapsed / m_duration;
-        if (m_target) {
+        if (m_target)
+        {
             lerpInto(m_target->position, m_start.position, m_destination.position, t);
             lerpInto(m_target->scale, m_start.scale, m_destination.scale, t);
             lerpInto(m_target->rotation, m_start.rotation, m_destination.rotation, t);
@@ -115,9 +122,12 @@ KC_BOT_SWING::KC_BOT_SWING(float* value, float amplitude, float period, float da
 
 int KC_BOT_SWING::handleMessage(int message, float, float, float, intptr_t)
 {
-    switch (message) {
-    case MSG_UPDATE: {
-        if (m_speed <= 0.0f) {
+    switch (message)
+    {
+    case MSG_UPDATE:
+    {
+        if (m_speed <= 0.0f)
+        {
             if (m_value)
                 *m_value = m_initial;
             return RESULT_FINISHED;
@@ -148,7 +158,8 @@ KC_BOT_MOVE::KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, 
     m_drawLayer = 0;
     if (m_transform)
         m_start = m_transform->position;
-    if (m_duration == 0.0f) {
+    if (m_duration == 0.0f)
+    {
         if (speed == 0.0f)
             m_duration = 1.0f;
         else
@@ -167,7 +178,8 @@ void KC_BOT_MOVE::setFinishCallback(const KCCallback* callback)
 
 void KC_BOT_MOVE::finish()
 {
-    if (m_transform) {
+    if (m_transform)
+    {
         m_transform->position = m_target;
         m_transform = nullptr;
         KCCallback::call(&m_finishCallback);
@@ -178,18 +190,22 @@ void KC_BOT_MOVE::finish()
 
 int KC_BOT_MOVE::handleMessage(int message, float, float, float, intptr_t data)
 {
-    switch (message) {
-    case MSG_UPDATE: {
+    switch (message)
+    {
+    case MSG_UPDATE:
+    {
         if (m_finished)
             return RESULT_FINISHED;
         const float dt = gFrameTime;
-        if (m_delay > 0.0f) {
+        if (m_delay > 0.0f)
+        {
             m_delay -= dt;
             if (m_delay <= 0.0f && m_transform)
                 m_start = m_transform->position;
             return 0;
         }
-        if (m_elapsed > m_duration) {
+        if (m_elapsed > m_duration)
+        {
             finish();
             return RESULT_FINISHED;
         }
@@ -231,7 +247,8 @@ void KC_BOT_SLEEP::fire()
 
 int KC_BOT_SLEEP::handleMessage(int message, float, float, float, intptr_t data)
 {
-    switch (message) {
+    switch (message)
+    {
     case MSG_UPDATE:
         if (m_fired)
             return RESULT_FINISHED;

@@ -16,7 +16,7 @@ namespace KES
 // Moves, scales, turns and re-pivots a transform towards a destination.
 class KC_BOT_TRANSFORM : public KC_BASE
 {
-public:
+  public:
     // The destination is taken in world terms (composed with its parents)
     // now; with no delay the start is the target as it stands now.
     KC_BOT_TRANSFORM(KS_TRANSFORM3* target, const KS_TRANSFORM3& destination, float duration, float delay);
@@ -27,7 +27,7 @@ public:
     // Fires at once when there is no delay left.
     void setStartCallback(const KCCallback* callback);
 
-private:
+  private:
     void finish();
 
     KS_TRANSFORM3* m_target = nullptr;
@@ -44,14 +44,14 @@ private:
 // A damped swing of one float around its value at construction.
 class KC_BOT_SWING : public KC_BASE
 {
-public:
+  public:
     KC_BOT_SWING(float* value, float amplitude, float period, float damping);
 
     // 1: one step; -113 (value restored) once the swing has died out.
     // 45: stop now and restore the value. Anything else: 0.
     int handleMessage(int message, float x, float y, float z, intptr_t data) override;
 
-private:
+  private:
     float* m_value = nullptr;
     float m_initial = 0.0f;
     float m_amplitude = 0.0f;
@@ -64,18 +64,19 @@ private:
 // Moves a transform's position (x, y, z) in a straight line to a point.
 class KC_BOT_MOVE : public KC_BASE
 {
-public:
+  public:
     // A duration of 0 is worked out from the speed: the distance from where
     // the transform stands now, divided by the speed; 1 s when the speed is
     // 0 as well.
-    KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, const KS_VECTOR3f& target, float delay);
+    KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, const KS_VECTOR3f& target,
+                float delay);
 
     int handleMessage(int message, float x, float y, float z, intptr_t data) override;
 
     void setFinishCallback(const KCCallback* callback);
     float getDuration() const { return m_duration; }
 
-private:
+  private:
     void finish();
 
     KS_TRANSFORM3* m_transform = nullptr;
@@ -92,13 +93,13 @@ private:
 // Waits, then writes a value through an int pointer and fires its callback.
 class KC_BOT_SLEEP : public KC_BASE
 {
-public:
+  public:
     KC_BOT_SLEEP(int* target, const KCCallback* callback, float time, int value);
 
     // 1: count down; 38: set the callback; 45: write and fire now.
     int handleMessage(int message, float x, float y, float z, intptr_t data) override;
 
-private:
+  private:
     void fire();
 
     int* m_target = nullptr;
@@ -110,10 +111,9 @@ private:
 
 // Waits, then copies a whole stored value into its target and fires its
 // callback. Used on KS_TRANSFORM3_AUTO to place windows after a delay.
-template <class T>
-class KT_BOT_SLEEP : public KC_BASE
+template <class T> class KT_BOT_SLEEP : public KC_BASE
 {
-public:
+  public:
     KT_BOT_SLEEP(T* target, const KCCallback* callback, float delay, const T& value)
         : m_target(target), m_value(value), m_delay(delay)
     {
@@ -127,7 +127,8 @@ public:
     // 1: count down; 38: set the callback. Anything else: 0.
     int handleMessage(int message, float, float, float, intptr_t data) override
     {
-        if (message == MSG_SET_FINISH_CALLBACK) {
+        if (message == MSG_SET_FINISH_CALLBACK)
+        {
             if (data)
                 m_callback = *reinterpret_cast<const KCCallback*>(data);
             return 0;
@@ -143,7 +144,7 @@ public:
         return RESULT_FINISHED;
     }
 
-private:
+  private:
     T* m_target = nullptr;
     T m_value;
     float m_delay = 0.0f;

@@ -41,30 +41,36 @@ namespace
 {
 uint8_t channelAt(uint8_t start, int difference, float elapsed, float duration)
 {
-    const int value = static_cast<int>(static_cast<float>(start) + static_cast<float>(difference) * elapsed / duration);
+    const int value =
+        static_cast<int>(static_cast<float>(start) + static_cast<float>(difference) * elapsed / duration);
     return static_cast<uint8_t>(value & 0xFF);
 }
 } // namespace
 
 int KC_BOT_COLOR::handleMessage(int message, float, float, float, intptr_t data)
 {
-    switch (message) {
-    case MSG_UPDATE: {
+    switch (message)
+    {
+    case MSG_UPDATE:
+    {
         if (m_finished)
             return RESULT_FINISHED;
         const float dt = gFrameTime;
-        if (m_delay > 0.0f) {
+        if (m_delay > 0.0f)
+        {
             m_delay -= dt;
             if (m_delay <= 0.0f)
                 capture();
             return 0;
         }
         // Also covers a zero duration, so the division below never sees 0.
-        if (!(m_remaining > 0.0f) || !(m_duration > 0.0f)) {
+        if (!(m_remaining > 0.0f) || !(m_duration > 0.0f))
+        {
             finish();
             return RESULT_FINISHED;
         }
-        if (m_mesh) {
+        if (m_mesh)
+        {
             m_mesh->setColor(KS_COLOR(channelAt(m_start.alpha(), m_diffAlpha, m_elapsed, m_duration),
                                       channelAt(m_start.red(), m_diffRed, m_elapsed, m_duration),
                                       channelAt(m_start.green(), m_diffGreen, m_elapsed, m_duration),
@@ -89,7 +95,8 @@ int KC_BOT_COLOR::handleMessage(int message, float, float, float, intptr_t data)
 
 } // namespace KES
 
-KES::KC_BOT_COLOR* createBotColor(KES::KC_MESH* mesh, float duration, const KES::KS_COLOR& target, float delay)
+KES::KC_BOT_COLOR* createBotColor(KES::KC_MESH* mesh, float duration, const KES::KS_COLOR& target,
+                                  float delay)
 {
     return new KES::KC_BOT_COLOR(mesh, duration, target, delay);
 }

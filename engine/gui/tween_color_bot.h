@@ -13,13 +13,13 @@ class KC_MESH;
 // the moment the delay runs out.
 class KC_BOT_COLOR : public KC_BASE
 {
-public:
+  public:
     KC_BOT_COLOR(KC_MESH* mesh, float duration, const KS_COLOR& target, float delay);
 
     // 1: one step; 38: set the finish callback; 45: jump to the target now.
     int handleMessage(int message, float x, float y, float z, intptr_t data) override;
 
-private:
+  private:
     void capture();
     void finish();
 
@@ -41,4 +41,5 @@ private:
 
 } // namespace KES
 
-KES::KC_BOT_COLOR* createBotColor(KES::KC_MESH* mesh, float duration, const KES::KS_COLOR& target, float delay);
+KES::KC_BOT_COLOR* createBotColor(KES::KC_MESH* mesh, float duration, const KES::KS_COLOR& target,
+                                  float delay);

@@ -7,7 +7,8 @@
 void KCRandomTypeTable::load(const pugi::xml_node& element)
 {
     m_entries.clear();
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         add(child.attribute("type").as_string(""), child.attribute("probability").as_float(0.0f));
@@ -40,7 +41,8 @@ std::string KCRandomTypeTable::pick()
 std::string KCRandomTypeTable::pickFor(float r) const
 {
     float sum = 0.0f;
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : m_entries)
+    {
         sum += entry.probability;
         if (sum > r)
             return entry.type;

@@ -19,7 +19,7 @@ class xml_node;
 // every pick would hand out one type for a whole second.
 class KCRandomTypeTable
 {
-public:
+  public:
     struct Entry
     {
         std::string type;
@@ -47,7 +47,7 @@ public:
 
     const std::vector<Entry>& entries() const { return m_entries; }
 
-private:
+  private:
     KCRandom m_random{0};
     bool m_seeded = false;
     std::vector<Entry> m_entries;

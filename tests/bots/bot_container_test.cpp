@@ -17,7 +17,7 @@ namespace
 // answers to updates is scripted.
 class Probe : public KES::KC_BASE
 {
-public:
+  public:
     Probe(std::vector<std::string>& log, std::string tag, float priority = 0.0f)
         : m_log(log), m_tag(std::move(tag))
     {
@@ -27,11 +27,13 @@ public:
 
     int handleMessage(int message, float, float, float, intptr_t data) override
     {
-        if (message == KES::MSG_UPDATE) {
+        if (message == KES::MSG_UPDATE)
+        {
             m_log.push_back(m_tag);
             return onUpdate ? onUpdate() : 0;
         }
-        if (message == KES::MSG_DRAW) {
+        if (message == KES::MSG_DRAW)
+        {
             m_log.push_back("draw " + m_tag);
             return onDraw ? onDraw() : 0;
         }
@@ -44,7 +46,7 @@ public:
     std::function<int()> onOther;
     int broadcastResult = 1;
 
-private:
+  private:
     std::vector<std::string>& m_log;
     std::string m_tag;
 };
@@ -53,7 +55,7 @@ using Log = std::vector<std::string>;
 
 class BotContainerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { gFrameTime = 0.25f; }
 
     Probe* probe(const std::string& tag, float priority = 0.0f)
@@ -85,8 +87,10 @@ TEST_F(BotContainerTest, ObjectsAppendedDuringAPassAreTickedInThatPass)
     KCBotContainer container;
     Probe* a = probe("a");
     bool added = false;
-    a->onUpdate = [&] {
-        if (!added) {
+    a->onUpdate = [&]
+    {
+        if (!added)
+        {
             added = true;
             container.add(probe("late"));
         }
@@ -107,7 +111,8 @@ TEST_F(BotContainerTest, HigherPriorityMovesToTheFrontFromTheSecondPassKeepingEq
     container.add(probe("top", KES::kTopPriority));
     container.update();
     EXPECT_EQ(log, (Log{"a", "b", "top"}));
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 3; ++pass)
+    {
         log.clear();
         container.update();
         EXPECT_EQ(log, (Log{"top", "a", "b"})) << "pass " << pass;
@@ -119,7 +124,8 @@ TEST_F(BotContainerTest, EqualPrioritiesKeepInsertionOrderBeyondSmallSizes)
     KCBotContainer container;
     Log expected;
     expected.push_back("top");
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
+    {
         container.add(probe("p" + std::to_string(i), float(i % 2)));
         if (i % 2)
             expected.insert(expected.begin() + 1 + i / 2, "p" + std::to_string(i));
@@ -164,8 +170,8 @@ TEST(BotContainerFilter, ModesCompareTheLayerWithTheValue)
         bool passes;
     };
     const Case cases[] = {
-        {2, 1, 0, true},  {2, 1, 1, true},  {2, 1, 2, false}, {3, 1, 1, true},  {3, 1, 2, false},
-        {5, 1, 0, false}, {5, 1, 1, true},  {5, 1, 9, true},  {6, 1, 1, false}, {6, 1, 0, true},
+        {2, 1, 0, true},  {2, 1, 1, true},   {2, 1, 2, false}, {3, 1, 1, true},  {3, 1, 2, false},
+        {5, 1, 0, false}, {5, 1, 1, true},   {5, 1, 9, true},  {6, 1, 1, false}, {6, 1, 0, true},
         {0, 1, 0, true},  {4, 200, 3, true}, {-1, 7, 9, true},
     };
     for (const Case& c : cases)
@@ -242,7 +248,8 @@ TEST_F(BotContainerTest, BroadcastFiltersByNameLastNameAndIdAndReturnsTheLastRes
         {"Item", nullptr, 0, {}, 0},
         {nullptr, "nolastname", KES::KC_BASE::kDefaultId, {"c 56:4"}, 33},
     };
-    for (const Case& cs : cases) {
+    for (const Case& cs : cases)
+    {
         log.clear();
         EXPECT_EQ(container.broadcast(56, 0, 0, 0, 4, cs.name, cs.lastName, cs.id), cs.result);
         EXPECT_EQ(log, cs.reached);
@@ -301,7 +308,8 @@ TEST_F(BotContainerTest, ClearFromInsideThePassDeletesEachObjectOnceAfterThePass
     container.add(probe("before"));
     Probe* resetter = probe("resetter");
     bool done = false;
-    resetter->onUpdate = [&] {
+    resetter->onUpdate = [&]
+    {
         if (done)
             return 0;
         done = true;
@@ -325,11 +333,13 @@ TEST_F(BotContainerTest, ClearFromInsideThePassDeletesEachObjectOnceAfterThePass
 
 TEST_F(BotContainerTest, ClearFromABroadcastOrADrawWaitsUntilThatPassEnds)
 {
-    for (bool drawing : {false, true}) {
+    for (bool drawing : {false, true})
+    {
         log.clear();
         KCBotContainer container;
         Probe* resetter = probe("resetter");
-        auto reset = [&] {
+        auto reset = [&]
+        {
             container.clear();
             log.push_back("cleared");
             return 0;
@@ -341,10 +351,13 @@ TEST_F(BotContainerTest, ClearFromABroadcastOrADrawWaitsUntilThatPassEnds)
         container.add(probe("first"));
         container.add(resetter);
         container.add(probe("last"));
-        if (drawing) {
+        if (drawing)
+        {
             container.draw();
             EXPECT_EQ(log, (Log{"draw last", "draw resetter", "cleared", "~first", "~resetter", "~last"}));
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(container.broadcast(56, 0, 0, 0, 0), 0);
             EXPECT_EQ(log, (Log{"first 56:0", "resetter 56:0", "cleared", "~first", "~resetter", "~last"}));
         }
@@ -357,7 +370,8 @@ TEST_F(BotContainerTest, RemovingALaterObjectDuringThePassSkipsItWithoutDeleting
     KCBotContainer container;
     Probe* later = probe("later");
     Probe* first = probe("first");
-    first->onUpdate = [&] {
+    first->onUpdate = [&]
+    {
         EXPECT_TRUE(container.remove(later));
         return 0;
     };
@@ -375,7 +389,8 @@ TEST_F(BotContainerTest, ObjectRemovingItselfAndFinishingStaysWithTheCaller)
 {
     KCBotContainer container;
     Probe* self = probe("self");
-    self->onUpdate = [&] {
+    self->onUpdate = [&]
+    {
         container.remove(self);
         return KES::RESULT_FINISHED;
     };
@@ -394,8 +409,10 @@ TEST_F(BotContainerTest, NestedPassesSweepOnlyWhenTheOutermostEnds)
     inner->onUpdate = [] { return KES::RESULT_FINISHED; };
     outer->broadcastResult = 0;
     bool nested = false;
-    outer->onUpdate = [&] {
-        if (!nested) {
+    outer->onUpdate = [&]
+    {
+        if (!nested)
+        {
             nested = true;
             // A nested update finishes "inner" while the outer pass still
             // walks the same entries.
@@ -413,14 +430,14 @@ TEST_F(BotContainerTest, NestedPassesSweepOnlyWhenTheOutermostEnds)
 
 class Counter : public KES::KC_BASE
 {
-public:
+  public:
     explicit Counter(std::function<int()> onUpdate) : m_onUpdate(std::move(onUpdate)) {}
     int handleMessage(int message, float, float, float, intptr_t) override
     {
         return message == KES::MSG_UPDATE ? m_onUpdate() : 0;
     }
 
-private:
+  private:
     std::function<int()> m_onUpdate;
 };
 
@@ -445,10 +462,12 @@ TEST_F(BotContainerTest, QueueRunOfInstantObjectsEmptiesInOneCall)
     KCBotQueue queue;
     int ticks = 0;
     for (int i = 0; i < 10000; ++i)
-        queue.add(new Counter([&] {
-            ++ticks;
-            return KES::RESULT_FINISHED;
-        }));
+        queue.add(new Counter(
+            [&]
+            {
+                ++ticks;
+                return KES::RESULT_FINISHED;
+            }));
     EXPECT_TRUE(queue.update());
     EXPECT_EQ(ticks, 10000);
     EXPECT_TRUE(queue.empty());
@@ -459,7 +478,8 @@ TEST_F(BotContainerTest, QueueClearedByItsFrontObjectDeletesEachOnce)
 {
     KCBotQueue queue;
     Probe* front = probe("front");
-    front->onUpdate = [&] {
+    front->onUpdate = [&]
+    {
         queue.clear();
         queue.add(probe("fresh"));
         return KES::RESULT_FINISHED;

@@ -19,7 +19,7 @@ namespace
 
 class BotTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { gFrameTime = 0.25f; }
 
     // Ticks the container once with the given frame time.
@@ -51,7 +51,8 @@ TEST_F(BotTest, MoveJumpsToItsStartStartsInItsFirstUpdateAndArrivesAfterItsDurat
     step(); // starts; nothing moves yet
     EXPECT_EQ(transform.position, KES::KS_VECTOR3f(10, 20, 7));
     const float expectedX[] = {15, 20, 25};
-    for (float x : expectedX) {
+    for (float x : expectedX)
+    {
         step();
         EXPECT_FLOAT_EQ(transform.position.x, x);
         EXPECT_EQ(container.size(), 1u);
@@ -84,7 +85,8 @@ TEST_F(BotTest, ZeroDurationMovesNeverProduceNaN)
         float dt;
     };
     const Case cases[] = {{0.0f, 0.25f}, {0.0f, 0.0f}, {-1.0f, 0.25f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KCBotContainer local;
         KES::KS_TRANSFORM3 transform;
         local.add(new KCBot_Move(&transform, {1, 2, 0}, {3, 4, 0}, c.duration, 0.0f));
@@ -112,7 +114,7 @@ TEST_F(BotTest, MoveToldToFinishJumpsToItsEndAtTheNextTick)
 
 class MoveLoopTest : public BotTest
 {
-protected:
+  protected:
     KCBot_MoveLoop* makeLoop(float delay = 0.0f, float legDelay = 0.0f)
     {
         KCBot_MoveLoop* loop = new KCBot_MoveLoop(&transform, {0, 0, 0}, {10, 0, 0}, 0.5f, delay, legDelay);
@@ -130,7 +132,8 @@ TEST_F(MoveLoopTest, PingPongsUntilToldToFinishCallingBackOncePerLeg)
     KCBot_MoveLoop* loop = makeLoop();
     const float expected[] = {0, 5, 10, 5, 0, 5, 10};
     const int completedLegs[] = {0, 0, 1, 1, 2, 2, 3};
-    for (size_t i = 0; i < 7; ++i) {
+    for (size_t i = 0; i < 7; ++i)
+    {
         step();
         EXPECT_FLOAT_EQ(transform.position.x, expected[i]) << "update " << i;
         EXPECT_EQ(legs.count, completedLegs[i]) << "update " << i;
@@ -148,7 +151,8 @@ TEST_F(MoveLoopTest, LegDelayHoldsEachTurn)
     step();
     step(); // at the far end; the return leg's delay gets its first quarter
     EXPECT_FLOAT_EQ(transform.position.x, 10.0f);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         step();
         EXPECT_FLOAT_EQ(transform.position.x, 10.0f) << "the return leg waits";
     }
@@ -263,8 +267,8 @@ TEST_F(BotTest, ColourLerpInterpolatesEveryChannel)
         std::vector<KES::KS_COLORf> seen;
         static void value(void* self, KES::KS_COLORf* c) { static_cast<Colours*>(self)->seen.push_back(*c); }
     } colours;
-    container.add(new KCBot_LerpTick<KES::KS_COLORf>(1.0f, KES::KS_COLORf(0, 1, 0, 1), KES::KS_COLORf(1, 0, 0.5f, 0),
-                                                     &colours, &Colours::value, 0.0f));
+    container.add(new KCBot_LerpTick<KES::KS_COLORf>(
+        1.0f, KES::KS_COLORf(0, 1, 0, 1), KES::KS_COLORf(1, 0, 0.5f, 0), &colours, &Colours::value, 0.0f));
     step();
     step(0.5f);
     ASSERT_EQ(colours.seen.size(), 1u);
@@ -276,7 +280,7 @@ TEST_F(BotTest, ColourLerpInterpolatesEveryChannel)
 
 class GuiBotTest : public BotTest
 {
-protected:
+  protected:
     GuiBotTest() { root.addChild(child); }
 
     void expectTree(bool visible, float alpha)
@@ -441,7 +445,8 @@ TEST_F(AnimationBotTest, PlaysFromTheStartAndEndsWhenTheAnimationStops)
     EXPECT_TRUE(animation.m_playing);
     EXPECT_EQ(animation.m_frame, 0);
     int updates = 0;
-    while (!container.empty() && updates < 20) {
+    while (!container.empty() && updates < 20)
+    {
         step();
         ++updates;
     }

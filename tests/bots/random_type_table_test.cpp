@@ -85,7 +85,8 @@ TEST(RandomTypeTable, SameSeedGivesTheSameSequence)
 {
     KCRandomTypeTable first;
     KCRandomTypeTable second;
-    for (KCRandomTypeTable* t : {&first, &second}) {
+    for (KCRandomTypeTable* t : {&first, &second})
+    {
         t->add("a", 0.3f);
         t->add("b", 0.3f);
         t->add("c", 0.4f);
@@ -106,7 +107,7 @@ TEST(RandomTypeTable, ClockSeedIsComputedUnsigned)
         {0, 0u},
         {1, 1000u},
         {4294967, 4294967000u},
-        {4294968, 704u},                  // wraps past 2^32
+        {4294968, 704u},                   // wraps past 2^32
         {1766102400, 1766102400u * 1000u}, // a date in 2025
     };
     for (const Case& c : cases)

@@ -27,7 +27,7 @@ struct Fired
 
 class TweenTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { gFrameTime = 0.25f; }
     void step(float dt = 0.25f)
     {
@@ -63,9 +63,10 @@ TEST_F(TweenTest, EveryTweenIsTickedFirstAndNeverDrawn)
         createBotSleep(&slot, nullptr, 1.0f, 1),
         createSleepTemplateBot(&place, nullptr, 1.0f, place),
     };
-    const char* names[] = {"bot_transform", "bot_swing", "bot_move", "bot_color", "bot_sleep",
-                           "bot_sleep_template"};
-    for (size_t i = 0; i < bots.size(); ++i) {
+    const char* names[] = {"bot_transform", "bot_swing", "bot_move",
+                           "bot_color",     "bot_sleep", "bot_sleep_template"};
+    for (size_t i = 0; i < bots.size(); ++i)
+    {
         EXPECT_EQ(bots[i]->getName(), names[i]);
         EXPECT_EQ(bots[i]->getPriority(), 3.4e38f);
         EXPECT_EQ(bots[i]->getDrawLayer(), 0);
@@ -128,7 +129,8 @@ TEST_F(TweenTest, TransformWithZeroDurationArrivesInItsFirstUpdateAfterTheDelay)
         float dt;
     };
     const Case cases[] = {{0.0f, 0.25f}, {0.5f, 0.25f}, {0.0f, 0.0f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KCBotContainer local;
         KES::KS_TRANSFORM3 target;
         KES::KS_TRANSFORM3 destination;
@@ -136,7 +138,8 @@ TEST_F(TweenTest, TransformWithZeroDurationArrivesInItsFirstUpdateAfterTheDelay)
         local.add(createBotTransform(&target, destination, 0.0f, c.delay));
         gFrameTime = c.dt;
         int updates = 0;
-        while (!local.empty() && updates < 10) {
+        while (!local.empty() && updates < 10)
+        {
             local.update();
             ++updates;
             EXPECT_FALSE(hasNaN(target));
@@ -245,7 +248,8 @@ TEST_F(TweenTest, MoveDurationComesFromTimeOrElseFromSpeed)
         float expectedDuration;
     };
     const Case cases[] = {{0.0f, 0.0f, 1.0f}, {0.0f, 100.0f, 3.0f}, {2.0f, 100.0f, 2.0f}, {0.5f, 0.0f, 0.5f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KCBotContainer local;
         KES::KS_TRANSFORM3 transform;
         transform.setPosition(100, 50, 0);
@@ -256,7 +260,8 @@ TEST_F(TweenTest, MoveDurationComesFromTimeOrElseFromSpeed)
         local.update();
         EXPECT_EQ(transform.position.x, 100.0f) << "the first update stays at the start";
         int updates = 1;
-        while (transform.position.x != 400.0f && updates < 100) {
+        while (transform.position.x != 400.0f && updates < 100)
+        {
             local.update();
             ++updates;
         }
@@ -275,7 +280,8 @@ TEST_F(TweenTest, MoveOfZeroDistanceOrDurationNeverProducesNaN)
         float dt;
     };
     const Case cases[] = {{0.0f, 100.0f, 0.25f}, {0.0f, 100.0f, 0.0f}, {-1.0f, 0.0f, 0.25f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KCBotContainer local;
         KES::KS_TRANSFORM3 transform;
         transform.setPosition(3, 4, 5);
@@ -285,12 +291,14 @@ TEST_F(TweenTest, MoveOfZeroDistanceOrDurationNeverProducesNaN)
         move->setFinishCallback(&cb);
         local.add(move);
         gFrameTime = c.dt;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             local.update();
             EXPECT_FALSE(hasNaN(transform)) << "time " << c.time << " dt " << c.dt;
         }
         EXPECT_EQ(transform.position, KES::KS_VECTOR3f(3, 4, 5));
-        if (c.dt > 0.0f) {
+        if (c.dt > 0.0f)
+        {
             EXPECT_TRUE(local.empty());
             EXPECT_EQ(fired.count, 1);
         }
@@ -330,7 +338,7 @@ TEST_F(TweenTest, MoveFinishedEarlyLandsOnceAndFiresOnce)
 
 class ColorTest : public TweenTest
 {
-protected:
+  protected:
     ColorTest() { mesh.setVertices(vertices, 4); }
     void paint(uint32_t argb)
     {
@@ -351,7 +359,8 @@ TEST_F(ColorTest, FadesPerChannelTruncatingAndLandsOnTheTarget)
     bot->handleMessage(KES::MSG_SET_FINISH_CALLBACK, 0, 0, 0, asData(cb));
     container.add(bot);
     const uint8_t alphas[] = {255, 191, 127, 63};
-    for (uint8_t alpha : alphas) {
+    for (uint8_t alpha : alphas)
+    {
         step();
         EXPECT_EQ(mesh.getColor().alpha(), alpha);
         EXPECT_EQ(vertices[3].color.toUint32() & 0xFFFFFFu, 0xFFFFFFu);
