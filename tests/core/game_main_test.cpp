@@ -1,0 +1,252 @@
+#include "game/logic/game_main.h"
+#include "platform/os/instance_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScratchFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kes_game_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + m_folder + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string m_folder;
+};
+
+class ExitTargets : public ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        const std::string script = m_folder + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << m_folder << "/opened.txt\"\n";
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+        m_oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        setenv("PATH", (m_folder + ":" + m_oldPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        ScratchFolder::TearDown();
+    }
+    std::string m_oldPath;
+};
+
+TEST_F(ExitTargets, OpensOnlyPathsInsideTheBaseFolder)
+{
+    struct Case
+    {
+        const char* text;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"/etc/passwd", false},
+        {"../outside.url", false},
+        {"docs/../../outside.url", false},
+        {"..\\outside.url", false},
+        {"C:\\Windows\\notepad.exe", false},
+        {"docs/readme.url", true},
+        {"play more.exe", true},
+    };
+    const std::string base = m_folder + "/";
+    std::string expected;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(openExitTarget(base, c.text), c.opened) << c.text;
+        if (c.opened)
+            expected += base + c.text + "\n";
+    }
+    // The opener runs detached; give it a moment to write.
+    for (int i = 0; i < 5000 && readFile(m_folder + "/opened.txt").size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string opened = readFile(m_folder + "/opened.txt");
+    // Both openers may finish in either order.
+    EXPECT_EQ(opened.size(), expected.size());
+    EXPECT_NE(opened.find(base + "docs/readme.url\n"), std::string::npos);
+    EXPECT_NE(opened.find(base + "play more.exe\n"), std::string::npos);
+}
+
+// Runs the real program headless in a scratch folder with its own runtime
+// folder for the single-instance lock.
+class GameProcess : public ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        m_binary = std::string(KES_BINARY_DIR) + "/app/mevralt-solitaire";
+        if (::access(m_binary.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "the game is not built: " << m_binary;
+        ASSERT_EQ(::mkdir((m_folder + "/Resources").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((m_folder + "/run").c_str(), 0700), 0);
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : m_started)
+        {
+            if (::waitpid(pid, nullptr, WNOHANG) == 0)
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        ScratchFolder::TearDown();
+    }
+
+    pid_t start(const std::string& stderrFile)
+    {
+        pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            if (::chdir(m_folder.c_str()) != 0)
+                ::_exit(120);
+            setenv("KES_HEADLESS", "1", 1);
+            setenv("XDG_RUNTIME_DIR", (m_folder + "/run").c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            unsetenv("DISPLAY");
+            int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0)
+                ::dup2(err, 2);
+            ::execl(m_binary.c_str(), m_binary.c_str(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        m_started.push_back(pid);
+        return pid;
+    }
+
+    // True once the process holds the single-instance lock (seen in the
+    // kernel's lock table, so the probe never takes the lock itself).
+    bool holdsLock(pid_t pid)
+    {
+        const std::string path = m_folder + "/run/" + kInstanceLockName + ".lock";
+        for (int i = 0; i < 10000; ++i)
+        {
+            struct stat info;
+            if (::stat(path.c_str(), &info) == 0)
+            {
+                std::ifstream locks("/proc/locks");
+                std::string line;
+                const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+                const std::string owner = " " + std::to_string(pid) + " ";
+                while (std::getline(locks, line))
+                {
+                    if (line.find("FLOCK") != std::string::npos && line.find(owner) != std::string::npos &&
+                        line.find(inode) != std::string::npos)
+                        return true;
+                }
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) != 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // True once the window layer is up: it turns SIGTERM into a quit request
+    // from then on (before that the signal would simply kill the process).
+    bool handlesQuitRequests(pid_t pid)
+    {
+        for (int i = 0; i < 10000; ++i)
+        {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            std::string line;
+            while (std::getline(status, line))
+            {
+                if (line.rfind("SigCgt:", 0) == 0)
+                {
+                    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+                    if ((caught & (1ull << (SIGTERM - 1))) != 0)
+                        return true;
+                }
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) != 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // The exit status, or -1 when it did not end within about ten seconds.
+    int exitStatus(pid_t pid)
+    {
+        for (int i = 0; i < 10000; ++i)
+        {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+
+    bool stillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    std::string m_binary;
+    std::vector<pid_t> m_started;
+};
+
+TEST_F(GameProcess, ClosingEndsWith100500)
+{
+    const pid_t game = start(m_folder + "/first.err");
+    ASSERT_TRUE(holdsLock(game));
+    ASSERT_TRUE(handlesQuitRequests(game));
+    // SIGTERM arrives as the window system's quit request: the close path.
+    ASSERT_EQ(::kill(game, SIGTERM), 0);
+    EXPECT_EQ(exitStatus(game), 148); // 100500 as an 8-bit status
+}
+
+TEST_F(GameProcess, SecondCopyIsRefusedAndALaterOneStartsEvenAfterAKill)
+{
+    const pid_t first = start(m_folder + "/first.err");
+    ASSERT_TRUE(holdsLock(first));
+
+    const pid_t second = start(m_folder + "/second.err");
+    EXPECT_EQ(exitStatus(second), 108); // -100500 as an 8-bit status
+    EXPECT_EQ(readFile(m_folder + "/second.err"), "Error: Failed to start game (app already running).\n");
+    EXPECT_TRUE(stillRunning(first));
+
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    EXPECT_EQ(exitStatus(first), 1000 + SIGKILL);
+
+    const pid_t third = start(m_folder + "/third.err");
+    ASSERT_TRUE(holdsLock(third));
+    ASSERT_TRUE(handlesQuitRequests(third));
+    ASSERT_EQ(::kill(third, SIGTERM), 0);
+    EXPECT_EQ(exitStatus(third), 148);
+    EXPECT_EQ(readFile(m_folder + "/third.err"), "");
+}
+} // namespace
