@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/core/value_types.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/vertex.h"
+#include "platform/os/window.h"
+
+// These run on a real GL context (Xvfb with Mesa under the test script) and
+// read the drawn pixels back.
+namespace {
+const uint32_t kPointWord = KCRenderer::kDefaultWord & ~0xF0u;  // point filter
+const uint32_t kUntextured = KCRenderer::kDefaultWord & ~0x400u;
+const uint32_t kWrapped = kPointWord | (3u << 15);
+const uint32_t kChecker[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+
+std::vector<KES::KS_VERTEX> quad(float x, float y, float w, float h, uint32_t argb, float uvScale = 1.0f)
+{
+    std::vector<KES::KS_VERTEX> v(4);
+    const float xs[4] = {x, x + w, x + w, x};
+    const float ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, 1, 1, 0};
+    const float vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].color = KES::KS_COLOR(argb);
+        v[i].setUV(us[i] * uvScale, vs[i] * uvScale);
+    }
+    return v;
+}
+
+std::string pngOf(int w, int h, const uint32_t* argb)
+{
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+        rgba[i * 4] = uint8_t(argb[i] >> 16);
+        rgba[i * 4 + 1] = uint8_t(argb[i] >> 8);
+        rgba[i * 4 + 2] = uint8_t(argb[i]);
+        rgba[i * 4 + 3] = uint8_t(argb[i] >> 24);
+    }
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); }, &out,
+        w, h, 4, rgba.data(), w * 4);
+    return out;
+}
+
+class GlRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<plat::Window>();
+        if (!window->create("renderer test", 1024, 768) || window->isHeadless() || !window->nativeHandle())
+            GTEST_SKIP() << "no display for a GL window";
+        renderer = std::make_unique<KCRenderer>();
+        ASSERT_EQ(renderer->init(window->nativeHandle(), 0.1f, 0.0f), 1);
+        ASSERT_EQ(renderer->getDevice()->backend(), plat::gpu::Backend::GL);
+        renderer->setClearColor(KES::KS_COLOR(0xFF000000u));
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        window.reset();
+    }
+
+    void draw(const std::vector<KES::KS_VERTEX>& v, KES::KS_TEXTURE* texture, uint32_t word)
+    {
+        static const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer->drawBatch(v.data(), texture, &word, 4, indices, 6);
+    }
+
+    // Checks a pixel and its neighbours within one pixel: a match anywhere
+    // there passes, so rasterisation rules cannot fail the test.
+    void expectPixel(const std::vector<uint32_t>& pixels, int width, int x, int y, uint32_t argb, int tolerance = 2)
+    {
+        const int height = int(pixels.size()) / width;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= width || py >= height)
+                    continue;
+                const uint32_t got = pixels[size_t(py) * size_t(width) + size_t(px)];
+                bool close = true;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int a = int((got >> shift) & 0xFF), b = int((argb >> shift) & 0xFF);
+                    close = close && std::abs(a - b) <= tolerance;
+                }
+                if (close)
+                    return;
+            }
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                      << pixels[size_t(y) * size_t(width) + size_t(x)] << ", expected " << argb;
+    }
+
+    std::unique_ptr<plat::Window> window;
+    std::unique_ptr<KCRenderer> renderer;
+};
+} // namespace
+
+TEST_F(GlRendererTest, TexturedBlendedAndWrappedQuads)
+{
+    const std::string png = pngOf(2, 2, kChecker);
+    KES::KS_TEXTURE* checker = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+    ASSERT_NE(checker, renderer->getDefaultTexture());
+
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(100, 100, 200, 200, 0xFFFFFFFFu), checker, kPointWord);
+    draw(quad(400, 100, 100, 100, 0x80FF0000u), nullptr, kUntextured);
+    draw(quad(600, 100, 100, 100, 0xFFFFFFFFu), nullptr, kUntextured);
+    draw(quad(600, 100, 100, 100, 0x800000FFu), nullptr, kUntextured);
+    draw(quad(100, 400, 200, 200, 0xFFFFFFFFu, 2.0f), checker, kWrapped);
+    // Vertex colour modulates the texture.
+    draw(quad(400, 400, 100, 100, 0xFF808080u), checker, kPointWord);
+    ASSERT_EQ(renderer->endFrame(), 0);
+    EXPECT_GE(renderer->getFlushCount(), 3);
+
+    const auto pixels = renderer->getDevice()->readPixels(0, 0, 1024, 768);
+    ASSERT_EQ(pixels.size(), size_t(1024 * 768));
+    const int w = 1024;
+    expectPixel(pixels, w, 10, 10, 0xFF000000u);
+    expectPixel(pixels, w, 150, 150, kChecker[0]);
+    expectPixel(pixels, w, 250, 150, kChecker[1]);
+    expectPixel(pixels, w, 150, 250, kChecker[2]);
+    expectPixel(pixels, w, 250, 250, kChecker[3]);
+    expectPixel(pixels, w, 100, 100, kChecker[0]);
+    expectPixel(pixels, w, 299, 299, kChecker[3]);
+    expectPixel(pixels, w, 302, 302, 0xFF000000u);
+    // Half-transparent red over black, half-transparent blue over white.
+    expectPixel(pixels, w, 450, 150, 0xFF800000u, 3);
+    expectPixel(pixels, w, 650, 150, 0xFF8080FFu, 3);
+    // Texture coordinates 0..2 repeat the checker twice each way.
+    expectPixel(pixels, w, 125, 425, kChecker[0]);
+    expectPixel(pixels, w, 175, 425, kChecker[1]);
+    expectPixel(pixels, w, 225, 425, kChecker[0]);
+    expectPixel(pixels, w, 275, 475, kChecker[3]);
+    expectPixel(pixels, w, 125, 525, kChecker[0]);
+    expectPixel(pixels, w, 175, 575, kChecker[3]);
+    expectPixel(pixels, w, 475, 475, 0xFF808080u, 3);
+    EXPECT_EQ(renderer->releaseTexture(checker), 1);
+}
+
+TEST_F(GlRendererTest, ClampedTextureStretchesItsEdges)
+{
+    const std::string png = pngOf(2, 2, kChecker);
+    KES::KS_TEXTURE* checker = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(100, 100, 200, 200, 0xFFFFFFFFu, 2.0f), checker, kPointWord);
+    renderer->endFrame();
+    const auto pixels = renderer->getDevice()->readPixels(0, 0, 1024, 768);
+    expectPixel(pixels, 1024, 125, 125, kChecker[0]);
+    expectPixel(pixels, 1024, 225, 125, kChecker[1]);
+    expectPixel(pixels, 1024, 275, 275, kChecker[3]);
+    renderer->releaseTexture(checker);
+}
+
+// The loader thread creates the texture; its upload runs on the main thread
+// before the next frame draws it.
+TEST_F(GlRendererTest, TextureFromAnotherThreadDrawsNextFrame)
+{
+    const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    const std::string png = pngOf(2, 2, green);
+    KES::KS_TEXTURE* texture = nullptr;
+    std::thread loader([&] { texture = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed"); });
+    loader.join();
+    ASSERT_NE(texture, renderer->getDefaultTexture());
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(0, 0, 64, 64, 0xFFFFFFFFu), texture, kPointWord);
+    renderer->endFrame();
+    const auto pixels = renderer->getDevice()->readPixels(0, 0, 128, 128);
+    expectPixel(pixels, 128, 32, 32, 0xFF00FF00u);
+    std::thread releaser([&] { EXPECT_EQ(renderer->releaseTexture(texture), 1); });
+    releaser.join();
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    renderer->endFrame();
+}
+
+TEST_F(GlRendererTest, DesktopSizedFullscreenIsLetterboxed)
+{
+    renderer->setDesktopSize(1920, 1080);
+    renderer->setMode(1024, 768, true, true);
+    ASSERT_EQ(renderer->getDevice()->backBufferWidth(), 1920);
+    ASSERT_EQ(renderer->getDevice()->backBufferHeight(), 1080);
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(0, 0, 1024, 768, 0xFFFFFFFFu), nullptr, kUntextured);
+    draw(quad(0, 0, 512, 384, 0xFFFF0000u), nullptr, kUntextured);
+    renderer->endFrame();
+    const auto pixels = renderer->getDevice()->readPixels(0, 0, 1920, 1080);
+    ASSERT_EQ(pixels.size(), size_t(1920 * 1080));
+    const int w = 1920;
+    // Bars of 240 pixels left and right; the design frame spans the height.
+    expectPixel(pixels, w, 237, 540, 0xFF000000u);
+    expectPixel(pixels, w, 243, 540, 0xFFFFFFFFu);
+    expectPixel(pixels, w, 1677, 540, 0xFFFFFFFFu);
+    expectPixel(pixels, w, 1683, 540, 0xFF000000u);
+    expectPixel(pixels, w, 1400, 1, 0xFFFFFFFFu);
+    expectPixel(pixels, w, 960, 1078, 0xFFFFFFFFu);
+    // The design frame's top-left quarter: 720 x 540 pixels from (240, 0).
+    expectPixel(pixels, w, 245, 5, 0xFFFF0000u);
+    expectPixel(pixels, w, 955, 535, 0xFFFF0000u);
+    expectPixel(pixels, w, 965, 545, 0xFFFFFFFFu);
+}
