@@ -125,7 +125,10 @@ void KCBotContainer::update()
     bool ranToEnd = true;
     {
         PassGuard guard(*this);
-        const KES::KC_BASE* previous = nullptr;
+        // The priority of the object visited last (not one deleted in this
+        // pass); kept by value, as a callback may remove and free that object.
+        bool hasPrevious = false;
+        float previousPriority = 0.0f;
         // By index, and re-reading the size each step: objects appended by
         // callbacks are ticked in this same pass.
         size_t index = 0;
@@ -137,11 +140,12 @@ void KCBotContainer::update()
                 ++index;
                 continue;
             }
-            if (previous && previous->getPriority() < object->getPriority())
+            if (hasPrevious && previousPriority < object->getPriority())
                 ++m_outOfOrder;
             if (!passesFilter(m_updateFilterMode, m_updateFilterValue, object->getUpdateLayer()))
             {
-                previous = object;
+                hasPrevious = true;
+                previousPriority = object->getPriority();
                 ++index;
                 continue;
             }
@@ -178,7 +182,10 @@ void KCBotContainer::update()
                 break;
             }
             if (stillHeld)
-                previous = object;
+            {
+                hasPrevious = true;
+                previousPriority = object->getPriority();
+            }
             ++index;
         }
     }

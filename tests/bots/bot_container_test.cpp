@@ -385,6 +385,27 @@ TEST_F(BotContainerTest, RemovingALaterObjectDuringThePassSkipsItWithoutDeleting
     delete later;
 }
 
+TEST_F(BotContainerTest, CallbackMayTakeOutAndFreeAnObjectAlreadyTicked)
+{
+    KCBotContainer container;
+    Probe* early = probe("early");
+    Probe* taker = probe("taker");
+    taker->onUpdate = [&]
+    {
+        if (container.remove(early))
+            delete early;
+        return 0;
+    };
+    container.add(early);
+    container.add(taker);
+    container.add(probe("next", 5.0f));
+    container.update();
+    EXPECT_EQ(log, (Log{"early", "taker", "~early", "next"}));
+    log.clear();
+    container.update();
+    EXPECT_EQ(log, (Log{"next", "taker"}));
+}
+
 TEST_F(BotContainerTest, ObjectRemovingItselfAndFinishingStaysWithTheCaller)
 {
     KCBotContainer container;
