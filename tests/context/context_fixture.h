@@ -30,8 +30,14 @@ protected:
         char pattern[] = "/tmp/kes-context-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_base = pattern;
-        const std::filesystem::path sample = std::filesystem::path(KES_SOURCE_DIR) / "sample" / "Resources";
-        std::filesystem::copy(sample, m_base / "Resources", std::filesystem::copy_options::recursive);
+        m_resourceBase = m_base;
+        if (m_useBuiltSample) {
+            // The generated set, pictures included; used in place, read only.
+            m_resourceBase = std::filesystem::path(KES_BINARY_DIR) / "sample";
+        } else {
+            const std::filesystem::path sample = std::filesystem::path(KES_SOURCE_DIR) / "sample" / "Resources";
+            std::filesystem::copy(sample, m_base / "Resources", std::filesystem::copy_options::recursive);
+        }
         m_userData = m_base / "user";
         std::filesystem::create_directories(m_userData);
         const char* oldXdg = std::getenv("XDG_DATA_HOME");
@@ -56,7 +62,7 @@ protected:
     // before the context starts.
     void startResources()
     {
-        m_paths.reset(new KCPaths(m_base.string(), true));
+        m_paths.reset(new KCPaths(m_resourceBase.string(), true));
         m_resources.reset(new KCResourceManager(m_paths.get()));
         gResourceManager = m_resources.get();
         for (const char* name : {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"})
@@ -83,7 +89,10 @@ protected:
         std::filesystem::remove_all(m_base, ignored);
     }
 
-    std::filesystem::path resourcePath(const std::string& relative) const { return m_base / "Resources" / relative; }
+    std::filesystem::path resourcePath(const std::string& relative) const
+    {
+        return m_resourceBase / "Resources" / relative;
+    }
 
     void writeResource(const std::string& relative, const std::string& content) const
     {
@@ -102,7 +111,10 @@ protected:
         std::ofstream(resourcePath(relative)) << text;
     }
 
+    // Set by a derived constructor to run on the build's sample folder.
+    bool m_useBuiltSample = false;
     std::filesystem::path m_base;
+    std::filesystem::path m_resourceBase;
     std::filesystem::path m_userData;
     std::string m_oldCurrent;
     std::string m_oldXdg;
