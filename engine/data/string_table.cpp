@@ -8,14 +8,14 @@ const char* const KCStringTable::kValueNotLoaded = "Value not loaded";
 
 void KCStringTable::load(const pugi::xml_document* document, int keyColumn, int valueColumn)
 {
-    m_keyColumn = keyColumn != 0 ? keyColumn : kDefaultKeyColumn;
-    m_valueColumn = valueColumn != 0 ? valueColumn : kDefaultValueColumn;
     if (!document)
         return;
     const pugi::xml_node firstRow =
         document->child("Workbook").child("Worksheet").child("Table").child("Row");
     if (!firstRow)
         return;
+    m_keyColumn = keyColumn != 0 ? keyColumn : kDefaultKeyColumn;
+    m_valueColumn = valueColumn != 0 ? valueColumn : kDefaultValueColumn;
 
     int rowNumber = 1;
     for (pugi::xml_node row = firstRow; row; row = row.next_sibling(), ++rowNumber) {

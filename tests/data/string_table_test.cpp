@@ -114,8 +114,9 @@ TEST_F(StringTableTest, MissingLevelsLeaveTheTableUnchanged)
         KCStringTable t;
         pugi::xml_document d;
         ASSERT_TRUE(d.load_string(xml));
-        t.load(&d);
+        t.load(&d, 3, 4);
         EXPECT_EQ(t.getCount(), 0);
+        EXPECT_EQ(t.getKeyColumn(), 0);
         EXPECT_EQ(t.find("x"), "x");
     }
     KCStringTable t;
