@@ -355,8 +355,10 @@ Canvas paintStepSlider(const PictureEntry& e)
         else if (frame == 9 || frame == 11)
         {
             const bool start = frame == 9;
-            const Sdf cap = roundedRect(start ? cx - groove * 0.5f : x0 - 2.0f, cy - groove * 0.5f,
-                                        w * 0.5f + groove * 0.5f + 2.0f, groove, groove * 0.5f);
+            // The open end runs past the frame edge so it meets the track
+            // square; the box clips it there.
+            const Sdf cap = roundedRect(start ? cx - groove * 0.5f : x0 - groove * 2.0f, cy - groove * 0.5f,
+                                        w * 0.5f + groove * 2.5f, groove, groove * 0.5f);
             c.fill(cap, Rgba::hex(0x16303f), box);
             c.fill(outline(offset(cap, -0.5f), 1.0f), Rgba::hex(0x061018, 0.7f), box);
         }
