@@ -144,8 +144,8 @@ void renderSong(PcmBuffer& pcm, const Song& song)
             const int note = triad[pattern[k % 8]] + 12;
             const double f = noteFrequency(note);
             const double pan = (k % 2 == 0) ? -0.35 : 0.35;
-            addNote(pcm, t0 + k * beat * 0.5, 0.9, song.waltz ? 0.1 : 0.075, pan, [=](double t) {
-                return (song.waltz ? bell(t, f) : mallet(t, f) * pluckEnvelope(t, 0.003, 0.2)) *
+            addNote(pcm, t0 + k * beat * 0.5, 0.9, song.waltz ? 0.14 : 0.075, pan, [=](double t) {
+                return (song.waltz ? pluckedString(t, f) : mallet(t, f) * pluckEnvelope(t, 0.003, 0.2)) *
                        swellEnvelope(t, 0.9, 0.0, 0.1);
             });
         }
@@ -163,7 +163,9 @@ void renderSong(PcmBuffer& pcm, const Song& song)
                     return tone * swellEnvelope(t, length, 0.06, 0.35) * (0.85 + 0.15 * std::exp(-t / 0.2));
                 });
             else
-                addNote(pcm, start, length + 0.8, 0.32, 0.2, [=](double t) { return bell(t, f); });
+                addNote(pcm, start, length + 0.8, 0.3, 0.2, [=](double t) {
+                    return softPiano(t, f) * swellEnvelope(t, length + 0.8, 0.0, 0.4);
+                });
         }
         // Soft shaker on the off-beats.
         if (!song.waltz)

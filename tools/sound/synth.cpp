@@ -75,6 +75,27 @@ double mallet(double t, double freq)
     return attack * (0.8 * std::sin(kTwoPi * freq * t) + 0.2 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.1));
 }
 
+double pluckedString(double t, double freq)
+{
+    if (t < 0.0)
+        return 0.0;
+    const double attack = std::min(1.0, t / 0.002);
+    double sum = 0.0;
+    for (int k = 1; k <= 6; ++k)
+        sum += std::sin(kTwoPi * freq * k * t) / std::pow(k, 1.6) * std::exp(-t * k / 0.7);
+    return attack * 0.7 * sum;
+}
+
+double softPiano(double t, double freq)
+{
+    if (t < 0.0)
+        return 0.0;
+    const double attack = std::min(1.0, t / 0.006);
+    return attack * std::exp(-t / 1.1) *
+           (0.7 * std::sin(kTwoPi * freq * t) + 0.22 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.35) +
+            0.08 * std::sin(kTwoPi * freq * 3.0 * t) * std::exp(-t / 0.12));
+}
+
 double padTone(double phase)
 {
     return 0.55 * std::sin(kTwoPi * phase) + 0.25 * std::sin(kTwoPi * 2.0 * phase) +

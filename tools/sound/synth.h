@@ -55,6 +55,10 @@ private:
 double bell(double t, double freq);
 // Soft mallet tone: sine with a touch of the octave.
 double mallet(double t, double freq);
+// Plucked string: harmonics that fade faster the higher they are.
+double pluckedString(double t, double freq);
+// Soft electric piano: a sine with a fading second and third harmonic.
+double softPiano(double t, double freq);
 // Warm pad tone without attack (the caller shapes it).
 double padTone(double phase);
 
