@@ -128,18 +128,33 @@ bool KCPackedFileReader::close()
 
 bool KCPackedFileReader::unpackBuffer(const unsigned char* data, size_t size, std::string& out)
 {
-    out.clear();
     if (!data || size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0 || !lzoInitOnce())
+    {
+        out.clear();
         return false;
+    }
     const uint32_t unpacked = readLe32(data + 6);
     if (!plausibleUnpackedSize(unpacked, size - kHeaderSize))
+    {
+        out.clear();
         return false;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[unpacked ? unpacked : 1]);
-    if (!buffer)
+    }
+    // Straight into the caller's string: a reused string keeps its storage.
+    try
+    {
+        out.resize(unpacked);
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
-    if (!decompress(data + kHeaderSize, size - kHeaderSize, buffer.get(), unpacked))
+    }
+    unsigned char scratch = 0;
+    unsigned char* target = unpacked ? reinterpret_cast<unsigned char*>(&out[0]) : &scratch;
+    if (!decompress(data + kHeaderSize, size - kHeaderSize, target, unpacked))
+    {
+        out.clear();
         return false;
-    out.assign(reinterpret_cast<const char*>(buffer.get()), unpacked);
+    }
     return true;
 }
 
