@@ -1,5 +1,6 @@
 #include "engine/data/binary_plist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -77,22 +78,24 @@ uint64_t checkedProduct(uint64_t count, uint64_t width)
 
 struct ContainerGuard
 {
-    ContainerGuard(BinaryReaderState& s, uint64_t i) : state(s), index(i)
+    ContainerGuard(BinaryReaderState& s, uint64_t index) : state(s)
     {
-        if (state.inProgress[index])
+        if (std::find(state.open.begin(), state.open.end(), index) != state.open.end())
             throw Error("Plist: object reference cycle");
-        if (++state.depth > kMaxNesting)
+        if (int(state.open.size()) >= kMaxNesting)
             throw Error("Plist: nesting too deep");
-        state.inProgress[index] = 1;
+        state.open.push_back(index);
+        state.depth = int(state.open.size());
     }
     ~ContainerGuard()
     {
-        state.inProgress[index] = 0;
-        --state.depth;
+        state.open.pop_back();
+        state.depth = int(state.open.size());
     }
     BinaryReaderState& state;
-    uint64_t index;
 };
+
+std::string readKey(BinaryReaderState& state, uint64_t index);
 
 } // namespace
 
@@ -166,11 +169,15 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
             const uint64_t keyRef = readBigEndian(refs + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu;
             const uint64_t valueRef =
                 readBigEndian(refs + half + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu;
-            KES::gAny key = readBinaryObject(state, keyRef);
-            std::string* keyText = key.get<std::string>();
-            if (!keyText)
-                throw Error("Error parsing dictionary.  Key can't be parsed as a string");
-            dict[std::move(*keyText)] = readBinaryObject(state, valueRef);
+            std::string key = readKey(state, keyRef);
+            KES::gAny value = readBinaryObject(state, valueRef);
+            // Writers sort the keys, so appending at the end is the usual
+            // case; a key out of order or repeated takes the general path (a
+            // repeated key replaces the earlier value).
+            if (dict.empty() || dict.rbegin()->first < key)
+                dict.emplace_hint(dict.end(), std::move(key), std::move(value));
+            else
+                dict[std::move(key)] = std::move(value);
         }
         return KES::gAny::fromDict(std::move(dict));
     }
@@ -178,6 +185,28 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
         throw Error("This type is not supported");
     }
 }
+
+namespace {
+
+// Keys are nearly always plain strings: read those without a variant in
+// between; anything else goes through the general reader so that its own
+// error comes first.
+std::string readKey(BinaryReaderState& state, uint64_t index)
+{
+    uint64_t offset = objectOffset(state, index);
+    const uint8_t marker = *objectBytes(state, offset, 1);
+    if ((marker & 0xF0) == 0x50) {
+        spend(state, kValueCost);
+        const uint64_t count = readCount(state, marker, offset);
+        const uint8_t* p = objectBytes(state, offset, count);
+        spend(state, count);
+        return std::string(reinterpret_cast<const char*>(p), size_t(count));
+    }
+    readBinaryObject(state, index);
+    throw Error("Error parsing dictionary.  Key can't be parsed as a string");
+}
+
+} // namespace
 
 KES::gAny readBinary(const void* bytes, size_t size)
 {
@@ -199,7 +228,7 @@ KES::gAny readBinary(const void* bytes, size_t size)
     state.offsetCount = (tableEnd - state.offsetTableOffset) / state.offsetSize;
     if (state.offsetCount == 0)
         outOfBounds();
-    state.inProgress.assign(size_t(state.offsetCount), 0);
+    state.open.reserve(16);
     // Enough for any list whose references form a tree (each value appears
     // behind one reference slot of at least a byte); shared containers get
     // some slack, exponential sharing runs out.

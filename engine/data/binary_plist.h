@@ -24,7 +24,9 @@ struct BinaryReaderState
     int depth = 0;
     // Work left: every value costs a fixed amount plus its bytes.
     uint64_t budget = 0;
-    std::vector<uint8_t> inProgress; // containers being read, by index
+    // Containers being read, outermost first; at most kMaxNesting long, so
+    // a linear search for cycles stays cheap.
+    std::vector<uint64_t> open;
 };
 
 // The top value (object 0) of a complete "bplist00" list.

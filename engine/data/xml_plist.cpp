@@ -52,7 +52,13 @@ KES::gAny readDict(const pugi::xml_node& node, int depth)
             throw Error("Plist: XML dictionary value expected for key " + key + "but not found");
         if (valueNode.type() == pugi::node_element && std::strcmp(valueNode.name(), "key") == 0)
             throw Error("Plist: XML dictionary value expected for key " + key + "but found another key node");
-        dict[key] = readValue(valueNode, depth + 1);
+        KES::gAny value = readValue(valueNode, depth + 1);
+        // Sorted keys append at the end; others (and repeats, which replace
+        // the earlier value) take the general path.
+        if (dict.empty() || dict.rbegin()->first < key)
+            dict.emplace_hint(dict.end(), std::move(key), std::move(value));
+        else
+            dict[key] = std::move(value);
         child = valueNode;
     }
     return KES::gAny::fromDict(std::move(dict));
@@ -63,32 +69,58 @@ KES::gAny readValue(const pugi::xml_node& node, int depth)
     if (depth > kMaxNesting)
         throw Error("Plist: XML nesting too deep");
     const char* name = node.name();
-    if (std::strcmp(name, "dict") == 0)
-        return readDict(node, depth);
-    if (std::strcmp(name, "array") == 0) {
-        KES::gAnyArray array;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            array.push_back(readValue(child, depth + 1));
-        return KES::gAny::fromArray(std::move(array));
+    const auto is = [name](const char* expected) { return std::strcmp(name, expected) == 0; };
+    // One test of the first letter picks the candidate; a full comparison
+    // confirms it (names are case-sensitive).
+    switch (name[0]) {
+    case 'd':
+        if (is("dict"))
+            return readDict(node, depth);
+        if (is("data"))
+            return KES::gAny::fromData(base64Decode(elementText(node)));
+        if (is("date"))
+            return KES::gAny::fromDate(KES::PlistDate());
+        break;
+    case 'a':
+        if (is("array")) {
+            KES::gAnyArray array;
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+                array.push_back(readValue(child, depth + 1));
+            return KES::gAny::fromArray(std::move(array));
+        }
+        break;
+    case 's':
+        if (is("string"))
+            return KES::gAny::fromString(elementText(node));
+        break;
+    case 'i':
+        if (is("integer"))
+            return KES::gAny::fromInt(int(std::strtoll(elementText(node), nullptr, 10)), KES::formatInt);
+        break;
+    case 'u':
+        if (is("uinteger"))
+            return KES::gAny::fromUnsigned(unsigned(std::strtoull(elementText(node), nullptr, 10)),
+                                           KES::formatUnsigned);
+        break;
+    case 'r':
+        if (is("real"))
+            return KES::gAny::fromDouble(readReal(elementText(node)));
+        break;
+    case 't':
+        if (is("true"))
+            return KES::gAny::fromBool(true);
+        break;
+    case 'f':
+        if (is("false"))
+            return KES::gAny::fromBool(false);
+        break;
+    case 'b':
+        if (is("boolean"))
+            return KES::gAny::fromBool(readBoolean(elementText(node)));
+        break;
+    default:
+        break;
     }
-    if (std::strcmp(name, "string") == 0)
-        return KES::gAny::fromString(elementText(node));
-    if (std::strcmp(name, "integer") == 0)
-        return KES::gAny::fromInt(int(std::strtoll(elementText(node), nullptr, 10)), KES::formatInt);
-    if (std::strcmp(name, "uinteger") == 0)
-        return KES::gAny::fromUnsigned(unsigned(std::strtoull(elementText(node), nullptr, 10)), KES::formatUnsigned);
-    if (std::strcmp(name, "real") == 0)
-        return KES::gAny::fromDouble(readReal(elementText(node)));
-    if (std::strcmp(name, "true") == 0)
-        return KES::gAny::fromBool(true);
-    if (std::strcmp(name, "false") == 0)
-        return KES::gAny::fromBool(false);
-    if (std::strcmp(name, "boolean") == 0)
-        return KES::gAny::fromBool(readBoolean(elementText(node)));
-    if (std::strcmp(name, "data") == 0)
-        return KES::gAny::fromData(base64Decode(elementText(node)));
-    if (std::strcmp(name, "date") == 0)
-        return KES::gAny::fromDate(KES::PlistDate());
     throw Error(std::string("Plist: XML unknown node type ") + name);
 }
 

@@ -1,0 +1,10 @@
+# bench_plist compares against libplist; without it the benchmark is left out.
+if(TARGET bench_plist)
+  pkg_check_modules(LIBPLIST IMPORTED_TARGET libplist-2.0)
+  if(LIBPLIST_FOUND)
+    target_link_libraries(bench_plist PRIVATE PkgConfig::LIBPLIST)
+  else()
+    message(STATUS "libplist not found: bench_plist is not built")
+    set_target_properties(bench_plist PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
