@@ -158,6 +158,7 @@ int KCRenderer::reset()
     m_pointBuffer = m_device->createVertexBuffer(size_t(m_pointCapacity) * gpu::kPointVertexStride);
 
     m_currentStateWord = kResetWord;
+    m_vertexFormatSet = false;
     m_currentTexture = nullptr;
     m_device->setTexture(nullptr);
     m_device->setState(gpu::State::DepthTest, 0);

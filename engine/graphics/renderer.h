@@ -171,6 +171,8 @@ private:
     int m_desktopHeight = 0;
     // Rebased indices of one piece of a batch too large for the buffers.
     std::vector<uint16_t> m_splitIndices;
+    // The device keeps its vertex format until it is reset.
+    bool m_vertexFormatSet = false;
 };
 
 // Equality of the compared part of two render-state words (bits 0-17).

@@ -14,6 +14,24 @@ namespace {
 const float kPi = 3.14159265358979323846f;
 const uint32_t kVertexFormat = 0x152;
 
+// Copies vertices and moves their positions through the matrix, one row
+// vector per matrix row; positions are read from the source, never back
+// from the buffer being written.
+void copyTransformed(KES::KS_VERTEX* out, const KES::KS_VERTEX* in, int count, const KES::KS_MATRIX4& world)
+{
+    typedef float Row __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, world.m, sizeof(rows));
+    for (int i = 0; i < count; ++i) {
+        const KES::KS_VERTEX& s = in[i];
+        const Row p = s.x * rows[0] + s.y * rows[1] + s.z * rows[2] + rows[3];
+        // Sixteen bytes land on x, y, z and nx; the copy after it puts the
+        // real normal back.
+        std::memcpy(&out[i].x, &p, sizeof(p));
+        std::memcpy(&out[i].nx, &s.nx, sizeof(KES::KS_VERTEX) - 3 * sizeof(float));
+    }
+}
+
 int verticesPerPrimitive(uint32_t word)
 {
     switch ((word >> 12) & 7u) {
@@ -64,17 +82,8 @@ void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* te
                                               size_t(vertexCount) * gpu::kVertexStride, vertexMode)
                        : nullptr;
     if (target) {
-        if (vertices && vertexCount > 0) {
-            auto* out = static_cast<KES::KS_VERTEX*>(target);
-            std::memcpy(out, vertices, size_t(vertexCount) * sizeof(KES::KS_VERTEX));
-            const float(*m)[4] = m_worldMatrix.m;
-            for (int i = 0; i < vertexCount; ++i) {
-                const float x = out[i].x, y = out[i].y, z = out[i].z;
-                out[i].x = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-                out[i].y = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-                out[i].z = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
-            }
-        }
+        if (vertices && vertexCount > 0)
+            copyTransformed(static_cast<KES::KS_VERTEX*>(target), vertices, vertexCount, m_worldMatrix);
         m_vertexBuffer->unlock();
     }
 
@@ -93,8 +102,10 @@ void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* te
         m_pendingIndices += indexCount;
     }
     m_pendingVertices += vertexCount;
-    if (m_device)
+    if (m_device && !m_vertexFormatSet) {
         m_device->setVertexFormat(kVertexFormat);
+        m_vertexFormatSet = true;
+    }
 }
 
 // A mesh larger than the buffers is drawn in pieces of whole primitives,
