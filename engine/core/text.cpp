@@ -44,6 +44,51 @@ std::wstring intToWString(unsigned value)
     return stream.str();
 }
 
+namespace {
+
+const char* skipSpaceAndPlus(const char* text, bool& negative)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    return text;
+}
+
+} // namespace
+
+int parseIntC(const char* text)
+{
+    if (!text)
+        return 0;
+    bool negative = false;
+    text = skipSpaceAndPlus(text, negative);
+    // Wrap like a 32-bit conversion rather than overflow.
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10u + uint32_t(*text - '0');
+    return int(negative ? 0u - value : value);
+}
+
+double parseDoubleC(const char* text)
+{
+    if (!text)
+        return 0.0;
+    bool negative = false;
+    text = skipSpaceAndPlus(text, negative);
+    // from_chars takes no sign of its own here, so "--1" stays invalid.
+    if (*text == '-' || *text == '+')
+        return 0.0;
+    double value = 0.0;
+    const char* end = text + std::char_traits<char>::length(text);
+    if (std::from_chars(text, end, value).ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
+
 void splitStringInto(const std::string& text, char separator, std::deque<std::string>& pieces, bool dropSeparator)
 {
     size_t start = 0;

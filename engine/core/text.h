@@ -20,6 +20,12 @@ std::string floatToString(float value);
 std::string boolToString(bool value);
 std::wstring intToWString(unsigned value);
 
+// The C library's decimal conversions (atoi / atof: leading white space, an
+// optional sign, the longest number that fits, 0 when there is none), always
+// under the "C" locale whatever the process locale is.
+int parseIntC(const char* text);
+double parseDoubleC(const char* text);
+
 // Splits at every separator. dropSeparator false keeps the separator at the
 // end of each piece. An empty text gives no piece, two separators in a row
 // an empty piece, a leading separator an empty first piece, and a trailing

@@ -36,8 +36,8 @@ void KS_POINT::setFromText(const char* text)
     const auto t = tokens(text);
     if (t.size() < 2)
         return;
-    x = std::atoi(t[0].c_str());
-    y = std::atoi(t[1].c_str());
+    x = parseIntC(t[0].c_str());
+    y = parseIntC(t[1].c_str());
 }
 
 void KS_POINTf::setFromText(const char* text)
@@ -45,8 +45,8 @@ void KS_POINTf::setFromText(const char* text)
     const auto t = tokens(text);
     if (t.size() < 2)
         return;
-    x = float(std::atof(t[0].c_str()));
-    y = float(std::atof(t[1].c_str()));
+    x = float(parseDoubleC(t[0].c_str()));
+    y = float(parseDoubleC(t[1].c_str()));
 }
 
 const char* KS_POINTf::toText() const
@@ -85,9 +85,9 @@ void KS_VECTOR3f::setFromText(const char* text)
     const auto t = tokens(text);
     if (t.size() < 3)
         return;
-    x = float(std::atof(t[0].c_str()));
-    y = float(std::atof(t[1].c_str()));
-    z = float(std::atof(t[2].c_str()));
+    x = float(parseDoubleC(t[0].c_str()));
+    y = float(parseDoubleC(t[1].c_str()));
+    z = float(parseDoubleC(t[2].c_str()));
 }
 
 float KS_VECTOR3f::length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -99,7 +99,7 @@ void KS_COLOR::setFromText(const char* text)
         return;
     uint32_t packed = 0;
     for (int i = 0; i < 4; ++i)
-        packed = (packed << 8) | (uint32_t(std::atoi(t[size_t(i)].c_str())) & 0xFFu);
+        packed = (packed << 8) | (uint32_t(parseIntC(t[size_t(i)].c_str())) & 0xFFu);
     argb = packed;
 }
 
@@ -179,7 +179,7 @@ void KS_TRANSFORM3::setFromText(const char* text)
         return;
     float v[12];
     for (size_t i = 0; i < 12; ++i)
-        v[i] = float(std::atof(t[i].c_str()));
+        v[i] = float(parseDoubleC(t[i].c_str()));
     position = KS_VECTOR3f(v[0], v[1], v[2]);
     pivot = KS_VECTOR3f(v[3], v[4], v[5]);
     rotation = KS_VECTOR3f(v[6], v[7], v[8]);

@@ -79,6 +79,9 @@ public:
     static gAny fromData(gAnyData&& value) { return gAny(std::move(value)); }
     static gAny fromDate(const PlistDate& value) { return gAny(value); }
 
+    // A clone of the content with the same to-text function.
+    static gAny copyConstruct(const gAny& other) { return gAny(other); }
+
     // Takes the other's content and to-text function.
     void assign(const gAny& other);
 

@@ -1,11 +1,11 @@
 #include "engine/data/xml_plist.h"
 
+#include "engine/core/text.h"
 #include "engine/data/binary_plist.h"
 
 #include <pugixml.hpp>
 
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -16,21 +16,6 @@ namespace Plist {
 namespace {
 
 const char* elementText(const pugi::xml_node& node) { return node.first_child().value(); }
-
-// strtod-like without the locale: leading white space, optional sign, the
-// longest number that parses; nothing usable reads as 0.
-double readReal(const char* text)
-{
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    if (*text == '+')
-        ++text;
-    double value = 0.0;
-    const char* end = text + std::strlen(text);
-    if (std::from_chars(text, end, value).ec != std::errc())
-        return 0.0;
-    return value;
-}
 
 bool readBoolean(const char* text)
 {
@@ -104,7 +89,7 @@ KES::gAny readValue(const pugi::xml_node& node, int depth)
         break;
     case 'r':
         if (is("real"))
-            return KES::gAny::fromDouble(readReal(elementText(node)));
+            return KES::gAny::fromDouble(parseDoubleC(elementText(node)));
         break;
     case 't':
         if (is("true"))

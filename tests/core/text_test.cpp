@@ -225,3 +225,24 @@ TEST(WideFormat, GrowingBufferRetriesWithFreshArguments)
     EXPECT_EQ(formatWString(out, std::wstring(L"%d%%"), 100), 4);
     EXPECT_EQ(out, L"100%");
 }
+
+TEST(TextNumbers, CLibraryConversionsIgnoreTheProcessLocale)
+{
+    struct Case
+    {
+        const char* text;
+        int asInt;
+        double asDouble;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0},        {"  -3.5e1xyz", -3, -35.0}, {"+7.25", 7, 7.25},  {"", 0, 0.0},
+        {"abc", 0, 0.0},         {"--1", 0, 0.0},            {".5", 0, 0.5},      {"\t12 34", 12, 12.0},
+        {"4294967297", 1, 4294967297.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseIntC(c.text), c.asInt) << c.text;
+        EXPECT_DOUBLE_EQ(parseDoubleC(c.text), c.asDouble) << c.text;
+    }
+    EXPECT_EQ(parseIntC(nullptr), 0);
+    EXPECT_EQ(parseDoubleC(nullptr), 0.0);
+}
