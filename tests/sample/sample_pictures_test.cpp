@@ -208,7 +208,7 @@ TEST(SamplePictureSet, EveryGeneratedPictureIsCatalogued)
     {
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
             continue;
-        if (file.rfind("data/share/image/", 0) != 0)
+        if (file.rfind("data/share/image/", 0) != 0 && file.rfind("data/share/fx/", 0) != 0)
             continue; // font pages are checked with their fonts
         EXPECT_EQ(catalogued.count(file), 1u) << file;
     }

@@ -28,6 +28,7 @@ kestools::Canvas paint(const kestools::PictureEntry& e)
     case PictureKind::Logo:
     case PictureKind::Splash:
     case PictureKind::Spinner:
+    case PictureKind::Particle:
         return kestools::paintScene(e);
     default:
         return kestools::paintControl(e);

@@ -32,7 +32,8 @@ enum class PictureKind
     Background,  // variant: scene
     Logo,
     Splash,      // variant: which splash
-    Spinner      // frames in one row
+    Spinner,     // frames in one row
+    Particle     // variant: particle look; frames in one row
 };
 
 struct PictureEntry
@@ -66,6 +67,15 @@ enum ButtonIcon
     kIconPlus,
     kIconMinus,
     kIconCount
+};
+
+enum ParticleLook
+{
+    kParticleSpark = 0, // soft round glow, white so the effect tints it
+    kParticleStar,
+    kParticleCoin,
+    kParticleConfetti,  // four coloured flakes
+    kParticleRing
 };
 
 enum Scene
@@ -140,6 +150,12 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {title + "splash_2.png", 1024, 768, 1, PictureKind::Splash, 1},
         {title + "loading_spinner.png", 64 * 8, 64, 8, PictureKind::Spinner, 0},
     };
+    const std::string fx = "data/share/fx/";
+    list.push_back({fx + "spark.png", 32, 32, 1, PictureKind::Particle, kParticleSpark});
+    list.push_back({fx + "star.png", 32, 32, 1, PictureKind::Particle, kParticleStar});
+    list.push_back({fx + "coin.png", 32, 32, 1, PictureKind::Particle, kParticleCoin});
+    list.push_back({fx + "confetti.png", 16 * 4, 16, 4, PictureKind::Particle, kParticleConfetti});
+    list.push_back({fx + "ring.png", 64, 64, 1, PictureKind::Particle, kParticleRing});
     const char* sets[] = {"panel9", "dark9"};
     for (int set = 0; set < 2; ++set)
         for (int piece = 0; piece < 9; ++piece)

@@ -298,6 +298,47 @@ Canvas paintSpinner(const PictureEntry& e)
     }
     return c;
 }
+Canvas paintParticle(const PictureEntry& e)
+{
+    Canvas c(e.width, e.height);
+    const float cx = e.width * 0.5f;
+    const float cy = e.height * 0.5f;
+    switch (e.variant)
+    {
+    case kParticleSpark:
+        c.shadow(circle(cx, cy, 2.0f), palette::white(), 12.0f);
+        c.fill(circle(cx, cy, 3.0f), palette::white());
+        break;
+    case kParticleStar:
+        c.shadow(circle(cx, cy, 4.0f), palette::white().withAlpha(0.6f), 9.0f);
+        c.fill(star(cx, cy, 14.0f, 5.5f, 5), palette::white());
+        break;
+    case kParticleCoin:
+        c.fill(circle(cx, cy, 13.0f), [&](float, float y) {
+            return mix(palette::goldLight(), palette::goldDark(), (y - cy + 13.0f) / 26.0f);
+        });
+        c.fill(outline(circle(cx, cy, 10.0f), 1.2f), palette::goldDark());
+        c.fill(star(cx, cy + 0.5f, 7.0f, 3.0f, 5), palette::cream());
+        break;
+    case kParticleConfetti:
+    {
+        const Rgba colours[] = {Rgba::hex(0xe86a5f), Rgba::hex(0x7fc8a9), palette::goldLight(), Rgba::hex(0x8fb3e8)};
+        const int w = e.width / e.frames;
+        for (int f = 0; f < e.frames; ++f)
+        {
+            const float fx = f * w + w * 0.5f;
+            c.fill(rotatedRect(fx, cy, 10.0f, 5.0f, 1.5f, 0.5f + f * 0.7f), colours[f],
+                   {f * w, 0, f * w + w, e.height});
+        }
+        break;
+    }
+    default:
+        c.shadow(outline(circle(cx, cy, 24.0f), 3.0f), palette::white().withAlpha(0.7f), 4.0f);
+        c.fill(outline(circle(cx, cy, 24.0f), 3.0f), palette::white());
+        break;
+    }
+    return c;
+}
 } // namespace
 
 Canvas paintScene(const PictureEntry& e)
@@ -312,6 +353,8 @@ Canvas paintScene(const PictureEntry& e)
         return paintSplash(e);
     case PictureKind::Spinner:
         return paintSpinner(e);
+    case PictureKind::Particle:
+        return paintParticle(e);
     default:
         return Canvas(e.width, e.height);
     }
