@@ -131,8 +131,8 @@ void paintCardFan(Canvas& c, float cx, float cy, float scale, int count, float s
         const float angle = t * spread;
         const float w = 76.0f * scale;
         const float h = 108.0f * scale;
-        const float px = cx + std::sin(angle) * h * 0.6f;
-        const float py = cy - std::cos(angle) * h * 0.6f + h * 0.6f;
+        const float px = cx + std::sin(angle) * h * 0.75f;
+        const float py = cy - std::cos(angle) * h * 0.75f + h * 0.75f;
         const Sdf card = rotatedRect(px, py, w, h, 7.0f * scale, angle);
         const Box box = boxAround(px, py, h * 0.75f, h * 0.75f);
         c.shadow(rotatedRect(px + 3, py + 5, w, h, 7.0f * scale, angle), palette::shadow(0.35f), 6.0f, box);
@@ -141,6 +141,12 @@ void paintCardFan(Canvas& c, float cx, float cy, float scale, int count, float s
         const Suit suit = static_cast<Suit>(i % 4);
         const Rgba ink = (suit == Suit::Hearts || suit == Suit::Diamonds) ? palette::crimson() : palette::ink();
         c.fill(rotated(suitShape(suit, px, py, 40.0f * scale), px, py, angle), ink, box);
+        // Corner pips, so the fanned cards show what they are.
+        const float lx = -w * 0.5f + 11.0f * scale;
+        const float ly = -h * 0.5f + 14.0f * scale;
+        const float qx = px + lx * std::cos(angle) - ly * std::sin(angle);
+        const float qy = py + lx * std::sin(angle) + ly * std::cos(angle);
+        c.fill(rotated(suitShape(suit, qx, qy, 13.0f * scale), qx, qy, angle), ink, box);
     }
 }
 
@@ -195,7 +201,7 @@ Canvas paintBackground(const PictureEntry& e)
     case kSceneTitle:
         paintBokeh(c, look, 26);
         paintDriftingSuits(c, look, 14);
-        paintCardFan(c, 512.0f, 560.0f, 1.3f, 5, 0.9f);
+        paintCardFan(c, 512.0f, 540.0f, 1.3f, 5, 1.1f);
         break;
     case kSceneLoading:
         paintBokeh(c, look, 18);
