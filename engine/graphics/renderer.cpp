@@ -71,6 +71,7 @@ int KCRenderer::init(void* window, float nearValue, float farValue)
     m_nearValue = nearValue;
     m_farValue = farValue;
     m_window = window;
+    m_mainThread = std::this_thread::get_id();
     m_backend = gpu::chooseBackend(window);
 
     m_presentParams = gpu::PresentParams();
@@ -357,7 +358,8 @@ int KCRenderer::releaseTexture(KES::KS_TEXTURE* texture)
             return -1;
         m_textureTable.erase(it);
     }
-    if (m_currentTexture == texture)
+    // Off the main thread the next beginFrame forgets the bound texture.
+    if (m_currentTexture == texture && std::this_thread::get_id() == m_mainThread)
         m_currentTexture = nullptr;
     if (texture->texture && m_device)
         m_device->releaseTexture(texture->texture);

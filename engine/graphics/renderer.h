@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/resource_factory.h"
@@ -173,6 +174,8 @@ private:
     std::vector<uint16_t> m_splitIndices;
     // The device keeps its vertex format until it is reset.
     bool m_vertexFormatSet = false;
+    // Frames and batching belong to the thread that ran init.
+    std::thread::id m_mainThread;
 };
 
 // Equality of the compared part of two render-state words (bits 0-17).
