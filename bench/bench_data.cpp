@@ -42,7 +42,8 @@ struct Fixture
 
     Fixture()
     {
-        KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(content.data()), content.size(), keslzo);
+        KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                                       keslzo);
         char path[] = "/tmp/kes_bench_XXXXXX";
         const int fd = ::mkstemp(path);
         ::close(fd);
@@ -80,8 +81,8 @@ Fixture& fixture()
 bool ourKeslzo(std::string& out)
 {
     const Fixture& f = fixture();
-    return KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(f.keslzo.data()), f.keslzo.size(),
-                                            out);
+    return KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(f.keslzo.data()),
+                                            f.keslzo.size(), out);
 }
 
 bool rawLzo(std::vector<unsigned char>& out)
@@ -89,8 +90,8 @@ bool rawLzo(std::vector<unsigned char>& out)
     const Fixture& f = fixture();
     out.resize(f.content.size());
     lzo_uint produced = out.size();
-    return lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(f.keslzo.data()) + 10, f.keslzo.size() - 10,
-                                 out.data(), &produced, nullptr) == LZO_E_OK;
+    return lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(f.keslzo.data()) + 10,
+                                 f.keslzo.size() - 10, out.data(), &produced, nullptr) == LZO_E_OK;
 }
 
 bool ourZipEntry()
@@ -162,8 +163,7 @@ BENCHMARK(BM_RawInflate);
 
 // Best of several rounds, alternating the two sides so both see the same
 // machine state.
-template <typename Ours, typename Reference>
-double ratio(Ours ours, Reference reference)
+template <typename Ours, typename Reference> double ratio(Ours ours, Reference reference)
 {
     using Clock = std::chrono::steady_clock;
     double bestOurs = 1e30;

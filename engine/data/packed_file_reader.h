@@ -7,7 +7,7 @@
 // little-endian unpacked length, one LZO1X block). The magic decides.
 class KCPackedFileReader
 {
-public:
+  public:
     // Largest unpacked length accepted per packed byte. LZO1X cannot expand
     // one input byte into much more than 255 output bytes, so a header that
     // claims more is corrupt and refused before anything is allocated.
@@ -31,7 +31,7 @@ public:
     // Packs bytes into a keslzo image.
     static bool packBuffer(const unsigned char* data, size_t size, std::string& out);
 
-private:
+  private:
     std::FILE* m_file = nullptr;
     uint32_t m_unpackedSize = 0;
     uint64_t m_fileSize = 0;

@@ -14,7 +14,10 @@
 
 namespace
 {
-std::string forwardSlashes(std::string text) { return replaceAll(text, '\\', "/"); }
+std::string forwardSlashes(std::string text)
+{
+    return replaceAll(text, '\\', "/");
+}
 } // namespace
 
 KCPaths& KCPaths::instance()
@@ -51,7 +54,10 @@ std::string KCPaths::getCurrentDir()
     return m_currentDir;
 }
 
-std::string KCPaths::appDataDir() { return forwardSlashes(plat::getUserDataFolder()); }
+std::string KCPaths::appDataDir()
+{
+    return forwardSlashes(plat::getUserDataFolder());
+}
 
 const char* KCPaths::getAppDataDir()
 {
@@ -59,7 +65,10 @@ const char* KCPaths::getAppDataDir()
     return m_appDataDir.empty() ? nullptr : m_appDataDir.c_str();
 }
 
-int KCPaths::getPathKind(const std::string& path) const { return static_cast<int>(plat::getPathKind(path)); }
+int KCPaths::getPathKind(const std::string& path) const
+{
+    return static_cast<int>(plat::getPathKind(path));
+}
 
 bool KCPaths::createDirectories(const std::string& path) const
 {

@@ -9,7 +9,7 @@ class KCResource;
 // folder, so relative paths resolve inside it from then on.
 class KCPaths
 {
-public:
+  public:
     static constexpr int kZipFormat = 0x00034B50;
 
     static KCPaths& instance();
@@ -46,7 +46,7 @@ public:
     // without touching the process's current folder.
     KCPaths(const std::string& baseDir, bool enterResources);
 
-private:
+  private:
     KCPaths();
 
     std::string m_baseDir;

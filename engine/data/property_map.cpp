@@ -4,11 +4,26 @@
 
 #include "engine/core/text.h"
 
-KS_PROPERTY::KS_PROPERTY(int value) { setInt(value); }
-KS_PROPERTY::KS_PROPERTY(const std::string& text) { setText(text); }
-KS_PROPERTY::KS_PROPERTY(const char* text) { setText(text ? std::string(text) : std::string()); }
-KS_PROPERTY::KS_PROPERTY(bool value) { setBool(value); }
-KS_PROPERTY::KS_PROPERTY(const KES::KS_POINTf& point) { setPoint(point); }
+KS_PROPERTY::KS_PROPERTY(int value)
+{
+    setInt(value);
+}
+KS_PROPERTY::KS_PROPERTY(const std::string& text)
+{
+    setText(text);
+}
+KS_PROPERTY::KS_PROPERTY(const char* text)
+{
+    setText(text ? std::string(text) : std::string());
+}
+KS_PROPERTY::KS_PROPERTY(bool value)
+{
+    setBool(value);
+}
+KS_PROPERTY::KS_PROPERTY(const KES::KS_POINTf& point)
+{
+    setPoint(point);
+}
 
 void KS_PROPERTY::setInt(int value)
 {
@@ -63,7 +78,10 @@ void KS_PROPERTY::notifyChanged()
         m_changeFunction(m_changeUser, this);
 }
 
-KCPropertyMap::KCPropertyMap(const KCPropertyMap& other) { copyConstruct(other); }
+KCPropertyMap::KCPropertyMap(const KCPropertyMap& other)
+{
+    copyConstruct(other);
+}
 
 KCPropertyMap& KCPropertyMap::operator=(const KCPropertyMap& other)
 {
@@ -86,7 +104,8 @@ template <typename Value, typename Setter>
 void KCPropertyMap::store(const std::string& key, const Value& value, Setter setter)
 {
     auto found = m_entries.find(key);
-    if (found != m_entries.end()) {
+    if (found != m_entries.end())
+    {
         (found->second.*setter)(value);
         return;
     }
@@ -96,23 +115,35 @@ void KCPropertyMap::store(const std::string& key, const Value& value, Setter set
     inserted->second.setCallback(this, &KCPropertyMap::propertyChangedTrampoline);
 }
 
-void KCPropertyMap::setInt(const std::string& key, int value) { store(key, value, &KS_PROPERTY::setInt); }
+void KCPropertyMap::setInt(const std::string& key, int value)
+{
+    store(key, value, &KS_PROPERTY::setInt);
+}
 
 void KCPropertyMap::setText(const std::string& key, const std::string& text)
 {
     store(key, text, &KS_PROPERTY::setText);
 }
 
-void KCPropertyMap::setTextCopy(const std::string& key, const std::string& text) { setText(key, text); }
+void KCPropertyMap::setTextCopy(const std::string& key, const std::string& text)
+{
+    setText(key, text);
+}
 
 void KCPropertyMap::setPoint(const std::string& key, const KES::KS_POINTf& point)
 {
     store(key, point, &KS_PROPERTY::setPoint);
 }
 
-void KCPropertyMap::setBool(const std::string& key, bool value) { store(key, value, &KS_PROPERTY::setBool); }
+void KCPropertyMap::setBool(const std::string& key, bool value)
+{
+    store(key, value, &KS_PROPERTY::setBool);
+}
 
-bool KCPropertyMap::has(const std::string& key) const { return m_entries.count(key) != 0; }
+bool KCPropertyMap::has(const std::string& key) const
+{
+    return m_entries.count(key) != 0;
+}
 
 KS_PROPERTY& KCPropertyMap::get(const std::string& key)
 {
@@ -129,11 +160,15 @@ const KS_PROPERTY& KCPropertyMap::get(const std::string& key) const
     return const_cast<KCPropertyMap*>(this)->get(key);
 }
 
-void KCPropertyMap::clear() { m_entries.clear(); }
+void KCPropertyMap::clear()
+{
+    m_entries.clear();
+}
 
 void KCPropertyMap::loadFromXml(const pugi::xml_node& node)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         const std::string key = child.attribute("key").as_string();
@@ -157,8 +192,10 @@ void KCPropertyMap::onPropertyChanged(KS_PROPERTY* property)
 {
     if (!m_changeFunction)
         return;
-    for (auto& entry : m_entries) {
-        if (&entry.second == property) {
+    for (auto& entry : m_entries)
+    {
+        if (&entry.second == property)
+        {
             m_changeFunction(m_changeUser, entry.first, entry.second);
             return;
         }

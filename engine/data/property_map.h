@@ -5,13 +5,15 @@
 
 #include "engine/core/value_types.h"
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
 // One loosely typed setting held in every form at once, so a reader may ask
 // for whichever form it needs whatever form was set last.
-struct KS_PROPERTY {
+struct KS_PROPERTY
+{
     using ChangeFunction = int (*)(void* user, KS_PROPERTY* property);
 
     KS_PROPERTY() = default;
@@ -45,14 +47,15 @@ struct KS_PROPERTY {
     void* m_changeUser = nullptr;
     ChangeFunction m_changeFunction = nullptr;
 
-private:
+  private:
     void notifyChanged();
 };
 
 // String-keyed map of properties. Every stored property reports its changes
 // through the map, which names the key to its own change function.
-class KCPropertyMap {
-public:
+class KCPropertyMap
+{
+  public:
     using ChangeFunction = void (*)(void* user, const std::string& key, KS_PROPERTY& property);
 
     KCPropertyMap() = default;
@@ -86,7 +89,7 @@ public:
     const std::map<std::string, KS_PROPERTY>& entries() const { return m_entries; }
     size_t size() const { return m_entries.size(); }
 
-private:
+  private:
     template <typename Value, typename Setter>
     void store(const std::string& key, const Value& value, Setter setter);
 

@@ -9,7 +9,7 @@ class KISoundFactory;
 // parsed XML document.
 class KCResource
 {
-public:
+  public:
     enum Kind
     {
         kNothing = 0,

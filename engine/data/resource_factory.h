@@ -13,7 +13,7 @@ class KCSound;
 // give no texture and sound loads give null.
 class KITextureFactory
 {
-public:
+  public:
     virtual ~KITextureFactory() = default;
     // Never null once the renderer is up: undecodable bytes give the default.
     virtual KES::KS_TEXTURE* loadTextureFromMemory(const void* data, size_t size, const char* name) = 0;
@@ -24,7 +24,7 @@ public:
 
 class KISoundFactory
 {
-public:
+  public:
     virtual ~KISoundFactory() = default;
     // The sound plays from the given bytes, which stay alive until removeSound.
     virtual KCSound* createSound(const void* data, size_t size, int bufferCount, bool isStatic) = 0;

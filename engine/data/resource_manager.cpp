@@ -20,7 +20,10 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 KCResourceManager::KCResourceManager(KCPaths* paths) : m_paths(paths) {}
 
-KCPaths& KCResourceManager::paths() const { return m_paths ? *m_paths : KCPaths::instance(); }
+KCPaths& KCResourceManager::paths() const
+{
+    return m_paths ? *m_paths : KCPaths::instance();
+}
 
 KCResourceManager::~KCResourceManager() = default;
 
@@ -263,7 +266,8 @@ void* KCResourceManager::getAs(const std::string& resourceName, int kind, int bu
     {
         KES::KS_TEXTURE* texture = nullptr;
         if (m_textures)
-            texture = m_textures->loadTextureFromMemory(entry->m_data, static_cast<size_t>(entry->m_size), "unnamed");
+            texture = m_textures->loadTextureFromMemory(entry->m_data, static_cast<size_t>(entry->m_size),
+                                                        "unnamed");
         KCPaths::freeEntryData(*entry);
         entry->m_size = 0;
         // An undecodable image gives the default texture, which belongs to
@@ -279,7 +283,8 @@ void* KCResourceManager::getAs(const std::string& resourceName, int kind, int bu
     {
         KCSound* sound = nullptr;
         if (m_sounds)
-            sound = m_sounds->createSound(entry->m_data, static_cast<size_t>(entry->m_size), bufferCount, isStatic);
+            sound = m_sounds->createSound(entry->m_data, static_cast<size_t>(entry->m_size), bufferCount,
+                                          isStatic);
         if (!sound)
         {
             KCPaths::freeEntryData(*entry);
@@ -348,7 +353,10 @@ void KCResourceManager::releaseByName(const std::string& resourceName)
         entry->releaseReference();
 }
 
-bool KCResourceManager::releaseEntry(KCResource* entry) { return entry ? entry->releaseReference() : false; }
+bool KCResourceManager::releaseEntry(KCResource* entry)
+{
+    return entry ? entry->releaseReference() : false;
+}
 
 bool KCResourceManager::releaseTexture(KES::KS_TEXTURE* texture)
 {

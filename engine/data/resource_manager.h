@@ -30,7 +30,7 @@ class KISoundFactory;
 // public operation takes one lock.
 class KCResourceManager
 {
-public:
+  public:
     // paths null: the process-wide KCPaths::instance.
     explicit KCResourceManager(KCPaths* paths = nullptr);
     ~KCResourceManager();
@@ -70,7 +70,7 @@ public:
     size_t getMainEntryCount();
     bool isMounted(const std::string& name);
 
-private:
+  private:
     KCResource* findEntryLocked(const std::string& resourceName);
     KCResource* findInAllLocked(const std::string& fileName);
     KCResource* findByObjectLocked(const void* object);

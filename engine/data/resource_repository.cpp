@@ -50,7 +50,10 @@ bool KCResourceRepository::requestUnmount()
     return true;
 }
 
-void KCResourceRepository::clear() { m_entries.clear(); }
+void KCResourceRepository::clear()
+{
+    m_entries.clear();
+}
 
 bool KCResourceRepository::holdsAnything() const
 {

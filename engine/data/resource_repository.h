@@ -11,7 +11,7 @@ class KISoundFactory;
 // The entries of one mounted folder or archive, keyed by file name.
 class KCResourceRepository
 {
-public:
+  public:
     KCResourceRepository(const std::string& name, const std::string& password);
 
     KCResource* find(const std::string& fileName) const;

@@ -3,12 +3,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unzip.h>
+#include <minizip/unzip.h>
 #include <zlib.h>
 
 // crypt.h spells out the traditional cipher as static functions over a
 // table of unsigned long; it needs zlib's types in scope first.
-#include <crypt.h>
+#include <minizip/crypt.h>
 
 namespace
 {
@@ -19,7 +19,8 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 const unsigned long* crcTable()
 {
     static unsigned long table[256];
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         const z_crc_t* source = get_crc_table();
         for (int i = 0; i < 256; ++i)
             table[i] = source[i];
@@ -29,7 +30,10 @@ const unsigned long* crcTable()
     return table;
 }
 
-unzFile handleOf(void* handle) { return static_cast<unzFile>(handle); }
+unzFile handleOf(void* handle)
+{
+    return static_cast<unzFile>(handle);
+}
 
 bool decryptInPlace(unsigned char* bytes, size_t size, const std::string& password, unsigned char checkByte)
 {
@@ -65,9 +69,15 @@ bool inflateRaw(const unsigned char* in, size_t inSize, unsigned char* out, size
     return ok;
 }
 
-voidpf memOpen(voidpf opaque, const void*, int) { return opaque; }
+voidpf memOpen(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
 
-KCZipArchive::MemoryStream* viewOf(voidpf stream) { return static_cast<KCZipArchive::MemoryStream*>(stream); }
+KCZipArchive::MemoryStream* viewOf(voidpf stream)
+{
+    return static_cast<KCZipArchive::MemoryStream*>(stream);
+}
 
 uLong memRead(voidpf, voidpf stream, void* buf, uLong size)
 {
@@ -80,9 +90,15 @@ uLong memRead(voidpf, voidpf stream, void* buf, uLong size)
     return n;
 }
 
-uLong memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong memWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
 
-ZPOS64_T memTell(voidpf, voidpf stream) { return viewOf(stream)->position; }
+ZPOS64_T memTell(voidpf, voidpf stream)
+{
+    return viewOf(stream)->position;
+}
 
 long memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
@@ -108,11 +124,20 @@ long memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return 0;
 }
 
-int memClose(voidpf, voidpf) { return 0; }
-int memError(voidpf, voidpf) { return 0; }
+int memClose(voidpf, voidpf)
+{
+    return 0;
+}
+int memError(voidpf, voidpf)
+{
+    return 0;
+}
 } // namespace
 
-KCZipArchive::~KCZipArchive() { close(); }
+KCZipArchive::~KCZipArchive()
+{
+    close();
+}
 
 bool KCZipArchive::open(const std::string& path)
 {
@@ -201,7 +226,8 @@ int KCZipArchive::readEntry(const std::string& name, const std::string& password
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
     {
         char entryName[kNameBuffer] = {};
-        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName - 1, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             break;
         if (name == entryName)
         {
@@ -220,10 +246,11 @@ int KCZipArchive::readEntry(const std::string& name, const std::string& password
     // Sizes come from the archive, so they are checked against what the
     // archive can hold before anything is allocated.
     const uint64_t payload = encrypted ? packedSize - kCryptHeader : packedSize;
-    if (packedSize > m_archiveSize || packedSize >= 0xFFFFFFFFull || unpackedSize >= static_cast<uint64_t>(INT_MAX) ||
-        (encrypted && packedSize < kCryptHeader))
+    if (packedSize > m_archiveSize || packedSize >= 0xFFFFFFFFull ||
+        unpackedSize >= static_cast<uint64_t>(INT_MAX) || (encrypted && packedSize < kCryptHeader))
         return kReadFailed;
-    if (info.compression_method == 0 ? unpackedSize != payload : unpackedSize > payload * kMaxDeflateRatio + 64)
+    if (info.compression_method == 0 ? unpackedSize != payload
+                                     : unpackedSize > payload * kMaxDeflateRatio + 64)
         return kReadFailed;
     if (encrypted && password.empty())
         return kReadFailed;

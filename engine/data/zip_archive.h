@@ -10,7 +10,7 @@
 // so a wrong password is reported, never returned as content.
 class KCZipArchive
 {
-public:
+  public:
     // Result codes of readEntry, shared with the resource loader.
     static constexpr int kLoaded = 1;
     static constexpr int kMissing = -1;
@@ -47,7 +47,7 @@ public:
         uint64_t position = 0;
     };
 
-private:
+  private:
     void* m_handle = nullptr;
     uint64_t m_archiveSize = 0;
     MemoryStream m_memory;

@@ -17,12 +17,12 @@ int fuzzKeslzo(const uint8_t* data, size_t size)
     if (!KCPackedFileReader::unpackBuffer(image.data(), image.size(), unpacked))
         return 0;
     std::string packed;
-    if (!KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(unpacked.data()), unpacked.size(),
-                                        packed))
+    if (!KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(unpacked.data()),
+                                        unpacked.size(), packed))
         __builtin_trap();
     std::string again;
-    if (!KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(),
-                                          again) ||
+    if (!KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(packed.data()),
+                                          packed.size(), again) ||
         again != unpacked)
         __builtin_trap();
     return 0;

@@ -5,7 +5,8 @@
 
 KCEditionStore gEditionStore;
 
-bool KCEditionStore::load(const std::string& resourceName, const char* editionName, KCResourceManager* manager)
+bool KCEditionStore::load(const std::string& resourceName, const char* editionName,
+                          KCResourceManager* manager)
 {
     KCResourceManager* resources = manager ? manager : gResourceManager;
     if (!resources)

@@ -9,7 +9,7 @@ class KCResourceManager;
 // a copy of the edition in force.
 class KCEditionStore
 {
-public:
+  public:
     KCEditionStore() = default;
 
     // Reads the property list resource into the edition list, then selects
@@ -21,7 +21,7 @@ public:
     const KES::gPlist& getEditions() const { return m_editions; }
     const KES::gPlist& getCurrent() const { return m_current; }
 
-private:
+  private:
     KES::gPlist m_editions;
     KES::gPlist m_current;
 };

@@ -17,7 +17,10 @@ std::string gLanguage;
 
 // The save folder's pieces come from the edition's data; each must stay a
 // plain relative name so nothing is written outside the user's data folder.
-bool isSafeFolderPiece(const std::string& piece) { return KCPaths::isContainedRelativePath(piece); }
+bool isSafeFolderPiece(const std::string& piece)
+{
+    return KCPaths::isContainedRelativePath(piece);
+}
 
 struct StringWriter : pugi::xml_writer
 {
@@ -26,9 +29,15 @@ struct StringWriter : pugi::xml_writer
 };
 } // namespace
 
-KES::gPlist& gGameContext::getSettings() { return gSettings; }
+KES::gPlist& gGameContext::getSettings()
+{
+    return gSettings;
+}
 
-const std::string& gGameContext::getLanguage() { return gLanguage; }
+const std::string& gGameContext::getLanguage()
+{
+    return gLanguage;
+}
 
 bool gGameContext::readSettings(const std::string& settingsName)
 {
@@ -54,7 +63,10 @@ bool gGameContext::loadEdition()
     return gEditionStore.selectEdition(gSettings.getString("edition"));
 }
 
-const KES::gPlist& gGameContext::getEdition() { return gEditionStore.getCurrent(); }
+const KES::gPlist& gGameContext::getEdition()
+{
+    return gEditionStore.getCurrent();
+}
 
 std::string gGameContext::getSaveFolder()
 {
@@ -88,7 +100,8 @@ bool gGameContext::readUserSettings(const std::string& settingsName)
         return false;
     }
     gSettings.setBool("fullscreen", user.getBool("fullscreen"));
-    gSettings.setString("player_hash", user.has("player_hash") ? user.getString("player_hash") : std::string());
+    gSettings.setString("player_hash",
+                        user.has("player_hash") ? user.getString("player_hash") : std::string());
     return true;
 }
 
@@ -111,10 +124,22 @@ void gGameContext::writeSettings()
     plat::writeFileAtomic(folder + "game.plist", writer.text);
 }
 
-bool gGameContext::isFullscreen() { return gSettings.getBool("fullscreen"); }
+bool gGameContext::isFullscreen()
+{
+    return gSettings.getBool("fullscreen");
+}
 
-void gGameContext::setFullscreen(bool fullscreen) { gSettings.setBool("fullscreen", fullscreen); }
+void gGameContext::setFullscreen(bool fullscreen)
+{
+    gSettings.setBool("fullscreen", fullscreen);
+}
 
-std::string gGameContext::getPlayerHash() { return gSettings.has("player_hash") ? gSettings.getString("player_hash") : ""; }
+std::string gGameContext::getPlayerHash()
+{
+    return gSettings.has("player_hash") ? gSettings.getString("player_hash") : "";
+}
 
-void gGameContext::setPlayerHash(const std::string& hash) { gSettings.setString("player_hash", hash); }
+void gGameContext::setPlayerHash(const std::string& hash)
+{
+    gSettings.setString("player_hash", hash);
+}

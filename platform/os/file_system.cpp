@@ -50,7 +50,8 @@ bool matchesExtension(const std::string& name, const std::string& extension)
     if (extension == "*")
         return true;
     const std::string suffix = "." + extension;
-    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool writeAll(int fd, const unsigned char* data, size_t size)
@@ -79,17 +80,22 @@ std::string getCurrentFolder()
     return slashes(buffer);
 }
 
-bool setCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool setCurrentFolder(const std::string& path)
+{
+    return ::chdir(path.c_str()) == 0;
+}
 
 std::string getStartupFolder()
 {
     static std::once_flag once;
     static std::string folder;
-    std::call_once(once, [] {
-        folder = getCurrentFolder();
-        if (folder.empty() || folder.back() != '/')
-            folder += '/';
-    });
+    std::call_once(once,
+                   []
+                   {
+                       folder = getCurrentFolder();
+                       if (folder.empty() || folder.back() != '/')
+                           folder += '/';
+                   });
     return folder;
 }
 

@@ -39,7 +39,8 @@ bool createFolderChain(const std::string& path);
 
 // Names (not paths) of the folder's files or subfolders whose names end in
 // "." + extension; "*" matches every name. Never "." or "..".
-std::vector<std::string> listFolder(const std::string& folder, ListMode mode, const std::string& extension = "*");
+std::vector<std::string> listFolder(const std::string& folder, ListMode mode,
+                                    const std::string& extension = "*");
 
 // Size of a regular file, or -1.
 long long getFileSize(const std::string& path);

@@ -8,7 +8,7 @@
 // A throw-away start-up folder with "Resources" under it.
 class ScratchResources : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_data_XXXXXX";

@@ -57,7 +57,7 @@ std::string sampleFile(const std::string& relative)
 // a resource manager over it, and a private user data folder.
 class GameSettings : public ScratchResources
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchResources::SetUp();
@@ -67,9 +67,8 @@ protected:
         m_userData = m_base + "/user";
         ::setenv("XDG_DATA_HOME", m_userData.c_str(), 1);
         m_savedManager = gResourceManager;
-        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
-            m_boxes.push_back(caption + ": " + text);
-        });
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
+                                { m_boxes.push_back(caption + ": " + text); });
     }
     void TearDown() override
     {
@@ -127,11 +126,10 @@ TEST_F(GameSettings, SampleDataNamesAnEditionWithEveryKey)
     ASSERT_TRUE(gGameContext::loadEdition());
     EXPECT_EQ(gGameContext::getSaveFolder(), m_userData + "/Mevralt Studio/Mevralt Pairs/");
 
-    const char* keys[] = {"company",     "product", "chain",  "bowling",           "free",
-                          "f2p",         "default_player",    "player",            "leaderboard",
-                          "trophies",    "tutorial", "scenes", "ad",                "gameplay_settings",
-                          "gameplay_windows",        "window_title",              "url_file",
-                          "exe_file"};
+    const char* keys[] = {
+        "company",          "product",      "chain",    "bowling",  "free",   "f2p", "default_player",
+        "player",           "leaderboard",  "trophies", "tutorial", "scenes", "ad",  "gameplay_settings",
+        "gameplay_windows", "window_title", "url_file", "exe_file"};
     struct Edition
     {
         const char* name;
@@ -188,12 +186,14 @@ TEST_F(GameSettings, UserCopyDecidesFullscreenAndPlayerHash)
         std::string hash;
     };
     const Case cases[] = {
-        {"missing fullscreen switches true off", true, "<key>player_hash</key><string>u</string>", false, "u"},
+        {"missing fullscreen switches true off", true, "<key>player_hash</key><string>u</string>", false,
+         "u"},
         {"missing hash empties it", false, "<key>fullscreen</key><true/>", true, ""},
         {"both taken", false, "<key>fullscreen</key><true/><key>player_hash</key><string>/p/x</string>", true,
          "/p/x"},
         {"other keys ignored", true,
-         "<key>fullscreen</key><true/><key>edition</key><string>two</string><key>lang</key><string>de</string>",
+         "<key>fullscreen</key><true/><key>edition</key><string>two</string><key>lang</key><string>de</"
+         "string>",
          true, ""},
     };
     for (const Case& c : cases)
@@ -272,7 +272,9 @@ TEST_F(GameSettings, InitFailsWithoutSettingsOrWithAnUnknownEdition)
     const Case cases[] = {
         {"no settings resource", "", {}},
         {"damaged settings resource", "<plist><dict><key>x</key>", {}},
-        {"unknown edition", settingsPlist("nine", false, ""), {"Error: EDITION with name \"nine\" not found"}},
+        {"unknown edition",
+         settingsPlist("nine", false, ""),
+         {"Error: EDITION with name \"nine\" not found"}},
     };
     for (const Case& c : cases)
     {

@@ -26,13 +26,16 @@ std::string lzoBody(const std::string& content)
     std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
     std::vector<unsigned char> out(content.size() + content.size() / 16 + 64 + 3);
     lzo_uint outSize = 0;
-    EXPECT_EQ(lzo1x_1_compress(reinterpret_cast<const unsigned char*>(content.data()), content.size(), out.data(),
-                               &outSize, work.data()),
+    EXPECT_EQ(lzo1x_1_compress(reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                               out.data(), &outSize, work.data()),
               LZO_E_OK);
     return std::string(reinterpret_cast<const char*>(out.data()), outSize);
 }
 
-std::string keslzo(uint32_t statedSize, const std::string& body) { return "keslzo" + le32(statedSize) + body; }
+std::string keslzo(uint32_t statedSize, const std::string& body)
+{
+    return "keslzo" + le32(statedSize) + body;
+}
 
 std::string sampleText()
 {
@@ -45,7 +48,7 @@ std::string sampleText()
 
 class PackedFiles : public ScratchResources
 {
-protected:
+  protected:
     int load(const std::string& file, KCResource& entry)
     {
         KCPaths paths(m_base, false);
@@ -78,9 +81,11 @@ TEST_F(PackedFiles, LoadsPlainAndPackedFilesOrRefusesBrokenOnes)
         {"plain shorter than magic", "kesl", 1, "kesl"},
         {"magic without length", "keslzo\x01\x02", -108, ""},
         {"length of all ones", keslzo(0xFFFFFFFFu, body), -108, ""},
-        {"length beyond what the body can hold", keslzo(static_cast<uint32_t>(body.size() * 300), body), -108, ""},
+        {"length beyond what the body can hold", keslzo(static_cast<uint32_t>(body.size() * 300), body), -108,
+         ""},
         {"corrupt body", keslzo(static_cast<uint32_t>(text.size()), corrupt), -109, ""},
-        {"truncated body", keslzo(static_cast<uint32_t>(text.size()), body.substr(0, body.size() / 2)), -109, ""},
+        {"truncated body", keslzo(static_cast<uint32_t>(text.size()), body.substr(0, body.size() / 2)), -109,
+         ""},
         {"stated length too small", keslzo(static_cast<uint32_t>(text.size() - 1), body), -109, ""},
         {"stated length too large", keslzo(static_cast<uint32_t>(text.size() + 1), body), -109, ""},
         {"header only", keslzo(0, ""), -109, ""},
@@ -140,8 +145,8 @@ TEST(PackedBuffers, PackerRoundTripsThroughTheUnpacker)
     for (const std::string& input : inputs)
     {
         std::string packed;
-        ASSERT_TRUE(KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(input.data()), input.size(),
-                                                   packed));
+        ASSERT_TRUE(KCPackedFileReader::packBuffer(reinterpret_cast<const unsigned char*>(input.data()),
+                                                   input.size(), packed));
         EXPECT_EQ(packed.compare(0, 6, "keslzo"), 0);
         std::string unpacked;
         ASSERT_TRUE(KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(packed.data()),
@@ -149,8 +154,8 @@ TEST(PackedBuffers, PackerRoundTripsThroughTheUnpacker)
         EXPECT_EQ(unpacked, input);
         // Every truncation fails cleanly.
         for (size_t cut = 0; cut < packed.size() && cut < 64; ++cut)
-            EXPECT_FALSE(KCPackedFileReader::unpackBuffer(reinterpret_cast<const unsigned char*>(packed.data()), cut,
-                                                          unpacked))
+            EXPECT_FALSE(KCPackedFileReader::unpackBuffer(
+                reinterpret_cast<const unsigned char*>(packed.data()), cut, unpacked))
                 << cut;
     }
 }

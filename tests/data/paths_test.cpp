@@ -25,7 +25,8 @@ TEST_F(PathsTest, MissingResourceFolderIsCreatedAndReported)
     int calls = 0;
     KCCallback* saved = errorCallback;
     errorCallback = KCCallback::create(
-        [](intptr_t user) {
+        [](intptr_t user)
+        {
             ++*reinterpret_cast<int*>(user);
             return 0;
         },
@@ -73,11 +74,7 @@ TEST_F(PathsTest, ListFolderModes)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {0, "*", {"a.xml", "b.ogg"}},
-        {0, "xml", {"a.xml"}},
-        {1, "*", {"sub"}},
-        {2, "*", {}},
-        {-1, "*", {}},
+        {0, "*", {"a.xml", "b.ogg"}}, {0, "xml", {"a.xml"}}, {1, "*", {"sub"}}, {2, "*", {}}, {-1, "*", {}},
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,8 @@
 #include <map>
-#include <thread>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/callback.h"
@@ -22,10 +22,9 @@ namespace
 {
 // The manager only moves texture and sound pointers around, so the fakes
 // hand out the addresses of byte strings they own.
-template <typename Object>
-class FakeObjects
+template <typename Object> class FakeObjects
 {
-public:
+  public:
     Object* make(const std::string& bytes)
     {
         m_live.push_back(std::make_unique<std::string>(bytes));
@@ -48,7 +47,7 @@ public:
 
 class FakeTextures : public KITextureFactory
 {
-public:
+  public:
     KES::KS_TEXTURE* loadTextureFromMemory(const void* data, size_t size, const char*) override
     {
         const std::string bytes(static_cast<const char*>(data), size);
@@ -63,7 +62,10 @@ public:
         ++m_released;
         return 1;
     }
-    KES::KS_TEXTURE* getDefaultTexture() override { return reinterpret_cast<KES::KS_TEXTURE*>(&m_defaultBytes); }
+    KES::KS_TEXTURE* getDefaultTexture() override
+    {
+        return reinterpret_cast<KES::KS_TEXTURE*>(&m_defaultBytes);
+    }
 
     std::string m_defaultBytes = "default";
     FakeObjects<KES::KS_TEXTURE> m_objects;
@@ -72,7 +74,7 @@ public:
 
 class FakeSounds : public KISoundFactory
 {
-public:
+  public:
     KCSound* createSound(const void* data, size_t size, int bufferCount, bool isStatic) override
     {
         m_lastBuffers = bufferCount;
@@ -100,7 +102,7 @@ int countErrors(intptr_t user)
 
 class ResourceManagerTest : public ScratchResources
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchResources::SetUp();
@@ -184,16 +186,11 @@ TEST_F(ResourceManagerTest, ResourceNamesPickTheirRepository)
         const char* text;
     };
     const Case cases[] = {
-        {"f", "main f"},
-        {"m f", "mounted f"},
-        {"g", "mounted g"},
-        {"m only_main", "<null>"},
-        {"nomount f", "<null>"},
-        {"a b c", "<null>"},
-        {"", "<null>"},
-        {"m  f", "<null>"},
-        {"m f ", "mounted f"},
-        {"data/share/main/other x.xml", "<x/>"},
+        {"f", "main f"},         {"m f", "mounted f"},
+        {"g", "mounted g"},      {"m only_main", "<null>"},
+        {"nomount f", "<null>"}, {"a b c", "<null>"},
+        {"", "<null>"},          {"m  f", "<null>"},
+        {"m f ", "mounted f"},   {"data/share/main/other x.xml", "<x/>"},
         {"deep", "<null>"},
     };
     for (const Case& c : cases)
@@ -274,7 +271,8 @@ TEST_F(ResourceManagerTest, TexturesAndSoundsGoThroughTheFactories)
     EXPECT_EQ(m_sounds.m_lastBuffers, 3);
     EXPECT_TRUE(m_sounds.m_lastStatic);
     KCResource* soundEntry = m_manager->findEntry("m tune.ogg");
-    EXPECT_EQ(soundEntry->m_soundBytes, m_sounds.m_dataSeen) << "the sound keeps playing from the entry's bytes";
+    EXPECT_EQ(soundEntry->m_soundBytes, m_sounds.m_dataSeen)
+        << "the sound keeps playing from the entry's bytes";
     EXPECT_EQ(m_manager->getSound("m noise.ogg", 1, false), nullptr);
 
     EXPECT_FALSE(m_manager->releaseTexture(texture));
@@ -388,14 +386,16 @@ TEST_F(ResourceManagerTest, ConcurrentGettersShareOneEntry)
     ASSERT_EQ(m_manager->mount("m"), 1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([this] {
-            for (int i = 0; i < 200; ++i)
+        threads.emplace_back(
+            [this]
             {
-                void* data = m_manager->getData("m g");
-                m_manager->release(data);
-                m_manager->collectGarbage();
-            }
-        });
+                for (int i = 0; i < 200; ++i)
+                {
+                    void* data = m_manager->getData("m g");
+                    m_manager->release(data);
+                    m_manager->collectGarbage();
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_LE(m_manager->findEntry("m g")->m_referenceCount, 0);

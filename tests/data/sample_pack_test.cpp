@@ -46,7 +46,8 @@ TEST(SamplePack, BuiltArchiveAndPackedFileReadBack)
     const void* bytes = manager.getData("data/share/main/other editions.plist");
     ASSERT_NE(bytes, nullptr);
     KES::gPlist editions;
-    ASSERT_TRUE(editions.readFromMemory(bytes, manager.findEntry("data/share/main/other editions.plist")->m_size));
+    ASSERT_TRUE(
+        editions.readFromMemory(bytes, manager.findEntry("data/share/main/other editions.plist")->m_size));
     EXPECT_TRUE(editions.has("pairs"));
     EXPECT_TRUE(editions.has("chain"));
     EXPECT_TRUE(editions.has("bowling"));

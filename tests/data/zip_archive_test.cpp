@@ -27,7 +27,10 @@ std::string readBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 } // namespace
 
 // Archives are made by Info-ZIP at run time so the reader meets what the
@@ -35,7 +38,7 @@ void writeBytes(const std::string& path, const std::string& bytes) { std::ofstre
 // the traditional cipher, and names inside a folder.
 class ZipArchives : public ScratchResources
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchResources::SetUp();
@@ -55,7 +58,8 @@ protected:
         ASSERT_TRUE(runZip("src", "-d ../empty.zip short.txt"));
     }
 
-    int load(const std::string& archive, const std::string& name, const std::string& password, std::string* out)
+    int load(const std::string& archive, const std::string& name, const std::string& password,
+             std::string* out)
     {
         KCPaths paths(m_base, false);
         KCResource entry;
@@ -129,7 +133,8 @@ TEST_F(ZipArchives, ListsEntriesInArchiveOrderAndSniffsTheFormat)
     KCPaths paths(m_base, false);
     std::vector<std::string> names{"kept"};
     paths.listArchive(res("deflated_locked.zip"), names);
-    EXPECT_EQ(names, (std::vector<std::string>{"kept", "short.txt", "long.txt", "sub/Inner.xml", "empty.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"kept", "short.txt", "long.txt", "sub/Inner.xml", "empty.txt"}));
 
     names.clear();
     paths.listArchive(res("empty.zip"), names);
@@ -145,8 +150,12 @@ TEST_F(ZipArchives, ListsEntriesInArchiveOrderAndSniffsTheFormat)
         int format;
     };
     const Case cases[] = {
-        {"stored.zip", KCPaths::kZipFormat}, {"empty.zip", 0}, {"src/short.txt", 0},
-        {"missing", -1},                     {"pk_newline", 0}, {"two_bytes", 0},
+        {"stored.zip", KCPaths::kZipFormat},
+        {"empty.zip", 0},
+        {"src/short.txt", 0},
+        {"missing", -1},
+        {"pk_newline", 0},
+        {"two_bytes", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(paths.sniffFormat(res(c.file)), c.format) << c.file;

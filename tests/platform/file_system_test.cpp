@@ -13,7 +13,7 @@ namespace
 {
 class ScratchFolder : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_fs_XXXXXX";
@@ -41,7 +41,7 @@ std::vector<std::string> sorted(std::vector<std::string> names)
 
 class EnvGuard
 {
-public:
+  public:
     explicit EnvGuard(const char* name) : m_name(name)
     {
         if (const char* value = std::getenv(name))
@@ -58,7 +58,7 @@ public:
             ::unsetenv(m_name);
     }
 
-private:
+  private:
     const char* m_name;
     bool m_had = false;
     std::string m_value;
