@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/text.h"
 #include "engine/graphics/text_mesh.h"
 #include "engine/gui/gui_object.h"
 
@@ -29,6 +30,17 @@ public:
     void setLineHeight(unsigned height) { m_lineHeight = height; }
     void setText(const std::wstring& text);
     void setTextUtf8(const std::string& text);
+    // Fills a template (typically the label's first text, from data) with
+    // typed arguments and shows the result; a directive that does not fit
+    // its argument is shown as it stands. Returns the formatting result.
+    template <class... Args>
+    int formatText(const std::wstring& format, const Args&... args)
+    {
+        std::wstring text;
+        const int result = formatWString(text, format, args...);
+        setText(text);
+        return result;
+    }
 
     const std::wstring& getText() const { return m_text; }
     const std::string& getFontName() const { return m_fontName; }

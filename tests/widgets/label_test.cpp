@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/gui/label.h"
@@ -129,4 +130,25 @@ TEST_F(Labels, TextChangesGrowTheRoom)
     label.setTextUtf8("\xD0\x96x");
     EXPECT_EQ(label.getText(), std::wstring(L"\u0416x"));
     EXPECT_GE(label.getMesh().getCapacity(), 3u);
+}
+
+TEST_F(Labels, TemplatesFromDataTakeTypedArguments)
+{
+    KC_GUI_WLABEL label(1, "font.xml", "font.tga", L"Score: %d");
+    const std::wstring layout = label.getText();
+    struct Case {
+        std::function<int()> format;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {[&] { return label.formatText(layout, 42); }, L"Score: 42"},
+        {[&] { return label.formatText(L"%s scored %d", std::wstring(L"Ann%d"), 7); }, L"Ann%d scored 7"},
+        // A directive that does not fit its argument is shown as it stands.
+        {[&] { return label.formatText(L"%s!", 5); }, L"%s!"},
+        {[&] { return label.formatText(L"%d %d", 1); }, L"1 %d"},
+    };
+    for (const Case& c : cases) {
+        c.format();
+        EXPECT_EQ(label.getText(), c.shown);
+    }
 }

@@ -291,3 +291,17 @@ TEST_F(WidgetXml, ButtonHelpersTouchOnlyButtons)
     hideButtonById(&m_root, 42);
     hideButtonById(nullptr, 1);
 }
+
+TEST_F(WidgetXml, LoadedImagesGroupByTextureInTheirLevel)
+{
+    writeFile("ui/other.tga", makeTga(8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+    m_manager->mount("ui");
+    load("<IMAGE ID='1'><FILE>pic.tga</FILE></IMAGE><WLABEL ID='2' FONT='f' FONT_TEXTURE='t'/>"
+         "<IMAGE ID='3'><FILE>other.tga</FILE></IMAGE><IMAGE ID='4'><FILE>pic.tga</FILE></IMAGE>");
+    m_root.loadResources();
+    m_root.rebuildDrawLevels();
+    std::vector<int> ids;
+    for (KC_GUI_OBJECT* w : m_root.getDrawLevels()[0])
+        ids.push_back(w->getId());
+    EXPECT_EQ(ids, (std::vector<int>{1, 4, 3, 2}));
+}
