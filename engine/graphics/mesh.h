@@ -3,11 +3,10 @@
 #include <string>
 
 #include "engine/core/value_types.h"
+#include "engine/graphics/texture.h"
 #include "engine/graphics/vertex.h"
 
 namespace KES {
-
-struct KS_TEXTURE;
 
 // The smallest drawable: vertices and 16-bit indices (neither owned) with a
 // texture, a render-state word and a transform, handed to the renderer's

@@ -9,6 +9,7 @@
 
 #include "engine/data/resource_factory.h"
 #include "engine/graphics/matrix4.h"
+#include "engine/graphics/texture.h"
 #include "platform/gpu/device.h"
 
 class KCCamera;
@@ -17,19 +18,6 @@ namespace KES {
 struct KS_COLOR;
 struct KS_TRANSFORM3;
 struct KS_VERTEX;
-
-// A texture created by the renderer. Other parts compare the pointer with
-// the renderer's default texture to learn whether a real one is bound.
-struct KS_TEXTURE
-{
-    plat::gpu::Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-
-    // Copies width * height 32-bit A8R8G8B8 pixels, top row first. Nothing
-    // is copied when there is no device texture.
-    void upload(const void* pixels);
-};
 } // namespace KES
 
 // The engine's drawing back end: owns the device, the dynamic buffers every

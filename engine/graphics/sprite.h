@@ -11,8 +11,6 @@ class xml_node;
 
 namespace KES {
 
-struct KS_TEXTURE;
-
 // Where sprites fetch and hand back their textures by resource name: the
 // resource manager, unless replaced (tests install their own).
 struct KS_SPRITE_TEXTURE_SOURCE
@@ -82,7 +80,5 @@ protected:
     void freeStorage();
     void copyFrom(const G_SPRITE& other);
 };
-
-KS_TEXTURE* rendererDefaultTexture();
 
 } // namespace KES
