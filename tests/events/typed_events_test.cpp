@@ -323,6 +323,41 @@ TEST(GameEvents, PostRoutesThroughTheTypedSendAndQueuesTheQueuedOnes)
     EXPECT_EQ(l.calls, (std::vector<std::string>{"pair", "unsigned", "none"}));
 }
 
+// The board queues the win event from inside the pair-removed delivery; the
+// gameplay must see it only at the next flush, after every pair handler.
+struct WinFlow
+{
+    KCEventDispatcher* dispatcher = nullptr;
+    std::vector<std::string>* log = nullptr;
+
+    static void boardOnPair(void* o, gcCard*, gcCard*)
+    {
+        WinFlow* f = static_cast<WinFlow*>(o);
+        f->log->push_back("board:29");
+        postGameEvent<kEventLevelComplete>(*f->dispatcher);
+    }
+    static void gameplayOnPair(void* o, gcCard*, gcCard*) { static_cast<WinFlow*>(o)->log->push_back("gameplay:29"); }
+    static void gameplayOnWin(void* o) { static_cast<WinFlow*>(o)->log->push_back("gameplay:15"); }
+};
+
+TEST(GameEvents, WinQueuedDuringAPairDeliveryArrivesAtTheNextFlush)
+{
+    KCEventDispatcher dispatcher;
+    std::vector<std::string> log;
+    WinFlow flow{&dispatcher, &log};
+    KES::gListener board, gameplay;
+    bindGameEvent<kEventPairRemoved>(board, &flow, &WinFlow::boardOnPair);
+    bindGameEvent<kEventPairRemoved>(gameplay, &flow, &WinFlow::gameplayOnPair);
+    bindGameEvent<kEventLevelComplete>(gameplay, &flow, &WinFlow::gameplayOnWin);
+    dispatcher.addListener(&board);
+    dispatcher.addListener(&gameplay);
+
+    postGameEvent<kEventPairRemoved>(dispatcher, fake<gcCard>(0), fake<gcCard>(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"board:29", "gameplay:29"}));
+    dispatcher.flushQueued();
+    EXPECT_EQ(log, (std::vector<std::string>{"board:29", "gameplay:29", "gameplay:15"}));
+}
+
 // The option events reach the six handlers through the relays.
 class OptionsProbe : public gOptionsListener
 {
