@@ -433,6 +433,22 @@ Canvas paintCardSheet(FaceStyle style)
     return sheet;
 }
 
+Canvas paintFacePreview(FaceStyle style, int width, int height)
+{
+    Canvas out(width, height);
+    const int values[3] = {12, 24, 47}; // ace of spades, king of hearts, ten of diamonds
+    for (int i = 0; i < 3; ++i)
+    {
+        Canvas c = cell();
+        paintBase(c, style);
+        paintCell(c, values[i], style);
+        const int x = width / 2 - G::kCellWidth / 2 + (i - 1) * 52;
+        const int y = height / 2 - G::kCellHeight / 2 + (i == 1 ? -6 : 6);
+        out.draw(c, x, y);
+    }
+    return out;
+}
+
 Canvas paintCardBack(int index)
 {
     Canvas c = cell();

@@ -29,8 +29,11 @@ enum class FaceStyle
 // and bonus pictures in row 5.
 Canvas paintCardSheet(FaceStyle style);
 
-// One back on a cell-sized canvas (used by the montage and the options
-// previews).
+// One back on a cell-sized canvas, for the options screen's choices.
 Canvas paintCardBack(int index);
+
+// Three fanned cards of a face set on a width x height canvas, for the
+// options screen's choices.
+Canvas paintFacePreview(FaceStyle style, int width, int height);
 
 } // namespace kestools

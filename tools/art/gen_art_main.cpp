@@ -17,6 +17,10 @@ kestools::Canvas paint(const kestools::PictureEntry& e)
     {
     case PictureKind::CardSheet:
         return kestools::paintCardSheet(static_cast<kestools::FaceStyle>(e.variant));
+    case PictureKind::BackPreview:
+        return kestools::paintCardBack(e.variant);
+    case PictureKind::FacePreview:
+        return kestools::paintFacePreview(static_cast<kestools::FaceStyle>(e.variant), e.width, e.height);
     case PictureKind::Panel:
     case PictureKind::PanelPiece:
     case PictureKind::LineBox:

@@ -10,6 +10,8 @@ namespace kestools
 enum class PictureKind
 {
     CardSheet,   // variant: face style
+    BackPreview, // one card back alone; variant: back index
+    FacePreview, // three cards of a face set; variant: face style
     Button,      // 5 frames; variant: colour scheme
     IconButton,  // 5 frames; variant: icon
     CheckBox,    // 5 frames, frame 3 the check mark alone
@@ -102,6 +104,9 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {cards + "faces_classic.png", 84 * 13, 116 * 6, 1, PictureKind::CardSheet, 0},
         {cards + "faces_large.png", 84 * 13, 116 * 6, 1, PictureKind::CardSheet, 1},
 
+        {cards + "faces_preview_0.png", 200, 140, 1, PictureKind::FacePreview, 0},
+        {cards + "faces_preview_1.png", 200, 140, 1, PictureKind::FacePreview, 1},
+
         {gui + "button_big.png", 230 * 5, 62, 5, PictureKind::Button, kSchemeTeal},
         {gui + "button_medium.png", 170 * 5, 52, 5, PictureKind::Button, kSchemeTeal},
         {gui + "button_small.png", 116 * 5, 42, 5, PictureKind::Button, kSchemeTeal},
@@ -150,6 +155,8 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {title + "splash_2.png", 1024, 768, 1, PictureKind::Splash, 1},
         {title + "loading_spinner.png", 64 * 8, 64, 8, PictureKind::Spinner, 0},
     };
+    for (int back = 0; back < 13; ++back)
+        list.push_back({cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
     const std::string fx = "data/share/fx/";
     list.push_back({fx + "spark.png", 32, 32, 1, PictureKind::Particle, kParticleSpark});
     list.push_back({fx + "star.png", 32, 32, 1, PictureKind::Particle, kParticleStar});
