@@ -18,7 +18,8 @@ KCFontManager::~KCFontManager()
 
 int KCFontManager::load(const pugi::xml_node& node)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         const pugi::xml_attribute name = child.attribute("name");

@@ -5,18 +5,20 @@
 
 #include "engine/core/value_types.h"
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
-namespace KES {
+namespace KES
+{
 class G_TEXT_MESH;
 }
 
 // The game's fonts by name, read from the font list; owns them.
 class KCFontManager
 {
-public:
+  public:
     // Room each listed font gets for one drawn text.
     static constexpr unsigned kFontCapacity = 600;
 
@@ -36,7 +38,7 @@ public:
     void releaseTextures();
     size_t fontCount() const { return m_fonts.size(); }
 
-private:
+  private:
     std::map<std::string, KES::G_TEXT_MESH*> m_fonts;
 };
 

@@ -6,7 +6,8 @@
 
 #include "engine/graphics/renderer.h"
 
-namespace KES {
+namespace KES
+{
 
 G_TEXT_MESH::G_TEXT_MESH() = default;
 
@@ -51,7 +52,8 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
     const float sw = m_scaleWidth ? float(m_scaleWidth) : 1.0f;
     const float sh = m_scaleHeight ? float(m_scaleHeight) : 1.0f;
 
-    for (pugi::xml_node c = root.child("chars").first_child(); c; c = c.next_sibling()) {
+    for (pugi::xml_node c = root.child("chars").first_child(); c; c = c.next_sibling())
+    {
         if (c.type() != pugi::node_element)
             continue;
         const unsigned id = c.attribute("id").as_uint();
@@ -72,7 +74,8 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
         glyph->bottom = float(y + glyph->height) / sh;
         m_glyphs[id] = glyph;
     }
-    for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling()) {
+    for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling())
+    {
         if (k.type() != pugi::node_element)
             continue;
         // Amounts are negative more often than not; reading them as signed
@@ -97,7 +100,8 @@ void G_TEXT_MESH::reserve(unsigned n)
     m_vertices.resize(quads * 4, white);
     const size_t oldQuads = m_indices.size() / 6;
     m_indices.resize(quads * 6);
-    for (size_t k = oldQuads; k < quads; ++k) {
+    for (size_t k = oldQuads; k < quads; ++k)
+    {
         const uint16_t base = uint16_t(4 * k);
         uint16_t* q = &m_indices[k * 6];
         q[0] = base;
@@ -126,7 +130,8 @@ unsigned G_TEXT_MESH::lineWidth(const wchar_t* text, size_t length) const
     if (!m_loaded || !text)
         return 0;
     unsigned width = 0;
-    for (size_t i = 0; i < length && text[i] != L'\n'; ++i) {
+    for (size_t i = 0; i < length && text[i] != L'\n'; ++i)
+    {
         if (const KS_FONT_GLYPH* glyph = findGlyph(unsigned(text[i])))
             width += glyph->xAdvance;
     }
@@ -136,7 +141,8 @@ unsigned G_TEXT_MESH::lineWidth(const wchar_t* text, size_t length) const
 float G_TEXT_MESH::lineStartX(const wchar_t* line, size_t length) const
 {
     const float w = float(lineWidth(line, length));
-    switch (m_hotSpot) {
+    switch (m_hotSpot)
+    {
     case 1:
     case 4:
     case 7:
@@ -170,9 +176,11 @@ int G_TEXT_MESH::layout(const wchar_t* text, size_t length)
 
     int quads = 0;
     unsigned previous = 0;
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < length; ++i)
+    {
         const unsigned code = unsigned(text[i]);
-        if (code == L'\n') {
+        if (code == L'\n')
+        {
             y += float(m_lineHeight);
             x = lineStartX(text + i + 1, length - i - 1);
             continue;
@@ -188,10 +196,22 @@ int G_TEXT_MESH::layout(const wchar_t* text, size_t length)
         const float x1 = x0 + float(glyph->width);
         const float y1 = y0 + float(glyph->height);
         KS_VERTEX* v = &m_vertices[size_t(quads) * 4];
-        v[0].x = x0; v[0].y = y0; v[0].z = 0.0f; v[0].setUV(glyph->left, glyph->top);
-        v[1].x = x1; v[1].y = y0; v[1].z = 0.0f; v[1].setUV(glyph->right, glyph->top);
-        v[2].x = x1; v[2].y = y1; v[2].z = 0.0f; v[2].setUV(glyph->right, glyph->bottom);
-        v[3].x = x0; v[3].y = y1; v[3].z = 0.0f; v[3].setUV(glyph->left, glyph->bottom);
+        v[0].x = x0;
+        v[0].y = y0;
+        v[0].z = 0.0f;
+        v[0].setUV(glyph->left, glyph->top);
+        v[1].x = x1;
+        v[1].y = y0;
+        v[1].z = 0.0f;
+        v[1].setUV(glyph->right, glyph->top);
+        v[2].x = x1;
+        v[2].y = y1;
+        v[2].z = 0.0f;
+        v[2].setUV(glyph->right, glyph->bottom);
+        v[3].x = x0;
+        v[3].y = y1;
+        v[3].z = 0.0f;
+        v[3].setUV(glyph->left, glyph->bottom);
         ++quads;
         x += float(glyph->xAdvance);
         previous = code;
@@ -212,15 +232,18 @@ void G_TEXT_MESH::submit(float x, float y, int quads)
     renderer->setWorldTransform(world);
     // The renderer's buffers hold a bounded number of quads; a longer text
     // goes in several batches, each using the index pattern from its start.
-    const int perBatch = std::max(1, std::min(renderer->getVertexCapacity() / 4, renderer->getIndexCapacity() / 6));
-    for (int first = 0; first < quads; first += perBatch) {
+    const int perBatch =
+        std::max(1, std::min(renderer->getVertexCapacity() / 4, renderer->getIndexCapacity() / 6));
+    for (int first = 0; first < quads; first += perBatch)
+    {
         const int count = std::min(perBatch, quads - first);
-        renderer->drawBatch(&m_vertices[size_t(first) * 4], m_texture, &m_stateWord, count * 4, m_indices.data(),
-                            count * 6);
+        renderer->drawBatch(&m_vertices[size_t(first) * 4], m_texture, &m_stateWord, count * 4,
+                            m_indices.data(), count * 6);
     }
 }
 
-int G_TEXT_MESH::drawFormatList(float x, float y, const wchar_t* format, const KCFormatArg* args, size_t argCount)
+int G_TEXT_MESH::drawFormatList(float x, float y, const wchar_t* format, const KCFormatArg* args,
+                                size_t argCount)
 {
     if (!m_loaded)
         return 0;

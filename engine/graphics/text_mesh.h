@@ -9,11 +9,13 @@
 #include "engine/core/value_types.h"
 #include "engine/graphics/vertex.h"
 
-namespace pugi {
+namespace pugi
+{
 class xml_document;
 }
 
-namespace KES {
+namespace KES
+{
 
 struct KS_TEXTURE;
 class G_TEXT_MESH;
@@ -43,7 +45,7 @@ struct KS_FONT_GLYPH
 // text too long for the renderer's buffers goes in several).
 class G_TEXT_MESH
 {
-public:
+  public:
     static constexpr uint32_t kDefaultStateWord = 0x2432;
 
     G_TEXT_MESH();
@@ -64,8 +66,7 @@ public:
     // argument is printed as it stands) and draws at (x, y). Returns 0 when
     // not loaded, the formatting result when it is 0 or -1 (a text longer
     // than the capacity draws nothing), else the number of characters.
-    template <class... Args>
-    int drawFormat(float x, float y, const wchar_t* format, const Args&... args)
+    template <class... Args> int drawFormat(float x, float y, const wchar_t* format, const Args&... args)
     {
         const KCFormatArg list[] = {makeFormatArg(args)..., KCFormatArg()};
         return drawFormatList(x, y, format, list, sizeof...(Args));
@@ -108,7 +109,7 @@ public:
     const std::vector<KS_VERTEX>& getVertices() const { return m_vertices; }
     const std::vector<uint16_t>& getIndices() const { return m_indices; }
 
-private:
+  private:
     void clearGlyphs();
     float lineStartX(const wchar_t* line, size_t length) const;
     // Colours the laid-out quads, places the block at (x, y) and hands it

@@ -6,7 +6,8 @@
 #include "engine/gui/gui_input.h"
 #include "engine/gui/widget_textures.h"
 
-namespace KES {
+namespace KES
+{
 
 static constexpr int kStripFrames = 5;
 
@@ -31,7 +32,8 @@ void KC_GUI_BUTTON5::setState(int32_t state)
 
 void KC_GUI_BUTTON5::loadResources()
 {
-    if (!m_quad) {
+    if (!m_quad)
+    {
         KS_TEXTURE* texture = widgetAcquireTexture(m_textureName);
         if (!texture)
             return;
@@ -40,13 +42,18 @@ void KC_GUI_BUTTON5::loadResources()
         m_quad->setSize(float(texture->width) * 0.2f, float(texture->height));
         m_quad->setHotSpot(4);
         setState(m_state);
-    } else {
+    }
+    else
+    {
         widgetRebindTexture(m_quad, m_textureName);
     }
     setAlpha(m_alpha);
 }
 
-void KC_GUI_BUTTON5::releaseResources() { widgetReleaseTexture(m_quad); }
+void KC_GUI_BUTTON5::releaseResources()
+{
+    widgetReleaseTexture(m_quad);
+}
 
 bool KC_GUI_BUTTON5::pointerInside() const
 {
@@ -61,14 +68,18 @@ void KC_GUI_BUTTON5::hoverTest()
 {
     if (!m_quad)
         return;
-    if (pointerInside()) {
-        if (m_state == kNormal) {
+    if (pointerInside())
+    {
+        if (m_state == kNormal)
+        {
             setState(kHover);
             callEnter();
             m_event.code = kGuiEventEntered;
             m_active = true;
         }
-    } else if (m_state == kHover || m_state == kPressed) {
+    }
+    else if (m_state == kHover || m_state == kPressed)
+    {
         setState(kNormal);
         callLeave();
         m_event.code = kGuiEventLeft;
@@ -79,7 +90,8 @@ void KC_GUI_BUTTON5::hoverTest()
 KS_GUI_EVENT* KC_GUI_BUTTON5::update()
 {
     m_hoverTimer += gFrameTime;
-    if (m_hoverTimer >= kHoverInterval) {
+    if (m_hoverTimer >= kHoverInterval)
+    {
         hoverTest();
         m_hoverTimer = 0.0f;
     }
@@ -100,7 +112,8 @@ KS_GUI_EVENT* KC_GUI_BUTTON5::onPress()
     if (!m_quad)
         return nullptr;
     m_event.code = kGuiEventNone;
-    if (m_active && m_state == kHover && guiLeftButtonPressed()) {
+    if (m_active && m_state == kHover && guiLeftButtonPressed())
+    {
         setState(kPressed);
         callPress();
         m_event.code = kGuiEventPressed;
@@ -112,7 +125,8 @@ KS_GUI_EVENT* KC_GUI_BUTTON5::onRelease()
 {
     if (!m_quad)
         return nullptr;
-    if (m_active && m_state == kPressed && guiLeftButtonReleased()) {
+    if (m_active && m_state == kPressed && guiLeftButtonReleased())
+    {
         setState(pointerInside() ? kHover : kNormal);
         callClick();
         m_event.code = kGuiEventClicked;
@@ -139,7 +153,13 @@ void KC_GUI_BUTTON5::setEnabled(bool enabled)
     setState(enabled ? kNormal : kDisabled);
 }
 
-void KC_GUI_BUTTON5::setDisabledState() { setState(kDisabled); }
-void KC_GUI_BUTTON5::setNormalState() { setState(kNormal); }
+void KC_GUI_BUTTON5::setDisabledState()
+{
+    setState(kDisabled);
+}
+void KC_GUI_BUTTON5::setNormalState()
+{
+    setState(kNormal);
+}
 
 } // namespace KES

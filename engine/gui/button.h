@@ -5,7 +5,8 @@
 
 #include "engine/gui/gui_object.h"
 
-namespace KES {
+namespace KES
+{
 
 class KC_QUAD_MESH;
 
@@ -13,8 +14,14 @@ class KC_QUAD_MESH;
 // 2 pressed, 4 disabled. The frame shown is the state.
 class KC_GUI_BUTTON5 : public KC_GUI_OBJECT
 {
-public:
-    enum : int32_t { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 4 };
+  public:
+    enum : int32_t
+    {
+        kNormal = 0,
+        kHover = 1,
+        kPressed = 2,
+        kDisabled = 4
+    };
     // Seconds between hover tests that catch a button moving under a still
     // pointer.
     static constexpr float kHoverInterval = 0.1f;
@@ -40,7 +47,7 @@ public:
     KC_QUAD_MESH* getQuad() const { return m_quad; }
     const std::string& getTextureName() const { return m_textureName; }
 
-private:
+  private:
     void setState(int32_t state);
     bool pointerInside() const;
     void hoverTest();

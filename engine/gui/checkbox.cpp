@@ -6,7 +6,8 @@
 #include "engine/gui/gui_input.h"
 #include "engine/gui/widget_textures.h"
 
-namespace KES {
+namespace KES
+{
 
 static constexpr int kStripFrames = 5;
 
@@ -30,7 +31,8 @@ void KC_GUI_CHECKBOX5::showFrame(int32_t frame)
 
 void KC_GUI_CHECKBOX5::loadResources()
 {
-    if (m_loaded) {
+    if (m_loaded)
+    {
         widgetRebindTexture(m_quad, m_textureName);
         return;
     }
@@ -48,7 +50,10 @@ void KC_GUI_CHECKBOX5::loadResources()
     m_loaded = true;
 }
 
-void KC_GUI_CHECKBOX5::releaseResources() { widgetReleaseTexture(m_quad); }
+void KC_GUI_CHECKBOX5::releaseResources()
+{
+    widgetReleaseTexture(m_quad);
+}
 
 KS_GUI_EVENT* KC_GUI_CHECKBOX5::onPointerMove()
 {
@@ -56,20 +61,27 @@ KS_GUI_EVENT* KC_GUI_CHECKBOX5::onPointerMove()
     if (!m_loaded)
         return nullptr;
     const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
-    if (inside && m_state == kChecked) {
+    if (inside && m_state == kChecked)
+    {
         m_hover = true;
         m_active = true;
         callEnter();
         m_event.code = kGuiEventEntered;
-    } else if (inside && m_state == kUnchecked) {
+    }
+    else if (inside && m_state == kUnchecked)
+    {
         m_state = kHover;
         callEnter();
         m_event.code = kGuiEventEntered;
         m_active = true;
-    } else if (!inside && m_state == kChecked) {
+    }
+    else if (!inside && m_state == kChecked)
+    {
         m_hover = false;
         m_pressed = false;
-    } else if (!inside && m_state == kHover) {
+    }
+    else if (!inside && m_state == kHover)
+    {
         m_state = kUnchecked;
         m_pressed = false;
         callLeave();
@@ -100,10 +112,13 @@ KS_GUI_EVENT* KC_GUI_CHECKBOX5::onRelease()
     m_event.code = kGuiEventNone;
     if (!m_loaded || !m_pressed)
         return nullptr;
-    if (m_state == kChecked) {
+    if (m_state == kChecked)
+    {
         m_state = kHover;
         showFrame(kHover);
-    } else if (m_state == kPressed) {
+    }
+    else if (m_state == kPressed)
+    {
         m_state = kChecked;
         showFrame(kChecked);
     }
@@ -117,7 +132,8 @@ void KC_GUI_CHECKBOX5::draw()
 {
     if (!m_visible || !m_quad)
         return;
-    if (m_state == kChecked) {
+    if (m_state == kChecked)
+    {
         showFrame(m_hover ? (m_pressed ? kPressed : kHover) : kUnchecked);
         m_quad->drawWithParents();
         showFrame(kChecked);
@@ -149,7 +165,8 @@ void KC_GUI_CHECKBOX5::setAlpha(float alpha)
 
 KC_GUI_CHECKBOX_IOS::KC_GUI_CHECKBOX_IOS(int32_t id, const std::string& trackTextureName,
                                          const std::string& thumbTextureName)
-    : KC_GUI_CHECKBOX_INTERFACE(id), m_trackTextureName(trackTextureName), m_thumbTextureName(thumbTextureName)
+    : KC_GUI_CHECKBOX_INTERFACE(id), m_trackTextureName(trackTextureName),
+      m_thumbTextureName(thumbTextureName)
 {
     m_typeId = kGuiTypeCheckboxIos;
 }
@@ -166,7 +183,8 @@ KC_GUI_CHECKBOX_IOS::~KC_GUI_CHECKBOX_IOS()
 
 void KC_GUI_CHECKBOX_IOS::loadResources()
 {
-    if (m_loaded) {
+    if (m_loaded)
+    {
         widgetRebindTexture(m_track, m_trackTextureName);
         widgetRebindTexture(m_thumb, m_thumbTextureName);
         return;
@@ -206,12 +224,14 @@ void KC_GUI_CHECKBOX_IOS::setChecked(bool checked, bool immediately)
         return;
     m_checked = checked;
     const KS_VECTOR3f& target = checked ? m_checkedPosition : m_uncheckedPosition;
-    if (immediately) {
+    if (immediately)
+    {
         m_thumbTransform.setPositionVector(target);
         return;
     }
     m_idle = false;
-    KCBot_Move* slide = new KCBot_Move(&m_thumbTransform, m_thumbTransform.getPosition(), target, kSlideSeconds, 0.0f);
+    KCBot_Move* slide =
+        new KCBot_Move(&m_thumbTransform, m_thumbTransform.getPosition(), target, kSlideSeconds, 0.0f);
     slide->setFinishCallback(this, &KC_GUI_CHECKBOX_IOS::onSlideFinished);
     m_bots.add(slide);
 }

@@ -8,7 +8,8 @@
 #include "engine/gui/gui_interfaces.h"
 #include "engine/gui/hit_zone.h"
 
-namespace KES {
+namespace KES
+{
 
 class KC_QUAD_MESH;
 
@@ -16,8 +17,14 @@ class KC_QUAD_MESH;
 // (normal, hover, pressed), frame 3 the check mark drawn over one of them.
 class KC_GUI_CHECKBOX5 : public KC_GUI_CHECKBOX_INTERFACE
 {
-public:
-    enum : int32_t { kUnchecked = 0, kHover = 1, kPressed = 2, kChecked = 3 };
+  public:
+    enum : int32_t
+    {
+        kUnchecked = 0,
+        kHover = 1,
+        kPressed = 2,
+        kChecked = 3
+    };
 
     KC_GUI_CHECKBOX5(int32_t id, const std::string& textureName);
     ~KC_GUI_CHECKBOX5() override;
@@ -41,7 +48,7 @@ public:
     KC_QUAD_MESH* getQuad() const { return m_quad; }
     const KC_HIT_ZONE& getHitZone() const { return m_hitZone; }
 
-private:
+  private:
     void showFrame(int32_t frame);
 
     bool m_hover = false;
@@ -57,7 +64,7 @@ private:
 // checked, with the thumb at the negative-x end.
 class KC_GUI_CHECKBOX_IOS : public KC_GUI_CHECKBOX_INTERFACE
 {
-public:
+  public:
     static constexpr float kSlideSeconds = 0.3f;
 
     KC_GUI_CHECKBOX_IOS(int32_t id, const std::string& trackTextureName, const std::string& thumbTextureName);
@@ -80,7 +87,7 @@ public:
     const KS_VECTOR3f& getCheckedPosition() const { return m_checkedPosition; }
     const KS_VECTOR3f& getUncheckedPosition() const { return m_uncheckedPosition; }
 
-private:
+  private:
     static void onSlideFinished(void* self);
 
     KC_HIT_ZONE m_hitZone;

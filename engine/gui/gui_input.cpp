@@ -4,7 +4,8 @@
 
 void guiPointerPosition(float& x, float& y)
 {
-    if (!gInput) {
+    if (!gInput)
+    {
         x = 0.0f;
         y = 0.0f;
         return;
@@ -13,5 +14,11 @@ void guiPointerPosition(float& x, float& y)
     y = static_cast<float>(gInput->m_pointer.y);
 }
 
-bool guiLeftButtonPressed() { return gInput && gInput->isKeyPressed(1); }
-bool guiLeftButtonReleased() { return gInput && gInput->isKeyReleased(1); }
+bool guiLeftButtonPressed()
+{
+    return gInput && gInput->isKeyPressed(1);
+}
+bool guiLeftButtonReleased()
+{
+    return gInput && gInput->isKeyReleased(1);
+}

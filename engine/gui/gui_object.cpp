@@ -3,7 +3,8 @@
 #include "engine/core/callback.h"
 #include "engine/gui/gui_input.h"
 
-namespace KES {
+namespace KES
+{
 
 KC_GUI_OBJECT::KC_GUI_OBJECT(int32_t id) : m_transform(new KS_TRANSFORM3())
 {
@@ -22,14 +23,35 @@ KC_GUI_OBJECT::~KC_GUI_OBJECT()
     delete m_transform;
 }
 
-KS_GUI_EVENT* KC_GUI_OBJECT::update() { return nullptr; }
+KS_GUI_EVENT* KC_GUI_OBJECT::update()
+{
+    return nullptr;
+}
 void KC_GUI_OBJECT::draw() {}
-KS_GUI_EVENT* KC_GUI_OBJECT::onRelease() { return nullptr; }
-KS_GUI_EVENT* KC_GUI_OBJECT::onPress() { return nullptr; }
-KS_GUI_EVENT* KC_GUI_OBJECT::onPointerMove() { return nullptr; }
-float KC_GUI_OBJECT::getWidth() { return 0.0f; }
-float KC_GUI_OBJECT::getHeight() { return 0.0f; }
-KS_TEXTURE* KC_GUI_OBJECT::getTexture() { return nullptr; }
+KS_GUI_EVENT* KC_GUI_OBJECT::onRelease()
+{
+    return nullptr;
+}
+KS_GUI_EVENT* KC_GUI_OBJECT::onPress()
+{
+    return nullptr;
+}
+KS_GUI_EVENT* KC_GUI_OBJECT::onPointerMove()
+{
+    return nullptr;
+}
+float KC_GUI_OBJECT::getWidth()
+{
+    return 0.0f;
+}
+float KC_GUI_OBJECT::getHeight()
+{
+    return 0.0f;
+}
+KS_TEXTURE* KC_GUI_OBJECT::getTexture()
+{
+    return nullptr;
+}
 
 void KC_GUI_OBJECT::setPosition(float x, float y, float z)
 {
@@ -61,7 +83,8 @@ void KC_GUI_OBJECT::addChild(KC_GUI_OBJECT* child)
 
 KC_GUI_OBJECT* KC_GUI_OBJECT::findById(int32_t id)
 {
-    for (KC_GUI_OBJECT* child : m_children) {
+    for (KC_GUI_OBJECT* child : m_children)
+    {
         if (child->getId() == id)
             return child;
         if (KC_GUI_OBJECT* found = child->findById(id))
@@ -81,13 +104,16 @@ KS_GUI_EVENT* KC_GUI_OBJECT::runPass(Handler handler, bool copyPointer)
         return nullptr;
     if (copyPointer)
         guiPointerPosition(m_pointerX, m_pointerY);
-    for (size_t i = 0; i < m_children.size(); ++i) {
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
         KS_GUI_EVENT* hit = m_children[i]->runPass(handler, copyPointer);
         if (!hit)
             continue;
-        if (isActivatingCode(hit->code)) {
+        if (isActivatingCode(hit->code))
+        {
             m_active = true;
-            for (size_t k = 0; k < m_children.size(); ++k) {
+            for (size_t k = 0; k < m_children.size(); ++k)
+            {
                 if (k == i)
                     continue;
                 KC_GUI_OBJECT* sibling = m_children[k];
@@ -101,10 +127,22 @@ KS_GUI_EVENT* KC_GUI_OBJECT::runPass(Handler handler, bool copyPointer)
     return (this->*handler)();
 }
 
-KS_GUI_EVENT* KC_GUI_OBJECT::pressTree() { return runPass(&KC_GUI_OBJECT::onPress, false); }
-KS_GUI_EVENT* KC_GUI_OBJECT::releaseTree() { return runPass(&KC_GUI_OBJECT::onRelease, false); }
-KS_GUI_EVENT* KC_GUI_OBJECT::pointerMoveTree() { return runPass(&KC_GUI_OBJECT::onPointerMove, true); }
-KS_GUI_EVENT* KC_GUI_OBJECT::updateTree() { return runPass(&KC_GUI_OBJECT::update, false); }
+KS_GUI_EVENT* KC_GUI_OBJECT::pressTree()
+{
+    return runPass(&KC_GUI_OBJECT::onPress, false);
+}
+KS_GUI_EVENT* KC_GUI_OBJECT::releaseTree()
+{
+    return runPass(&KC_GUI_OBJECT::onRelease, false);
+}
+KS_GUI_EVENT* KC_GUI_OBJECT::pointerMoveTree()
+{
+    return runPass(&KC_GUI_OBJECT::onPointerMove, true);
+}
+KS_GUI_EVENT* KC_GUI_OBJECT::updateTree()
+{
+    return runPass(&KC_GUI_OBJECT::update, false);
+}
 
 void KC_GUI_OBJECT::drawTree()
 {
@@ -158,10 +196,22 @@ static void replaceCallback(KCCallback*& slot, KCCallback* callback)
     slot = callback;
 }
 
-void KC_GUI_OBJECT::setEnterCallback(KCCallback* callback) { replaceCallback(m_enterCallback, callback); }
-void KC_GUI_OBJECT::setLeaveCallback(KCCallback* callback) { replaceCallback(m_leaveCallback, callback); }
-void KC_GUI_OBJECT::setPressCallback(KCCallback* callback) { replaceCallback(m_pressCallback, callback); }
-void KC_GUI_OBJECT::setClickCallback(KCCallback* callback) { replaceCallback(m_clickCallback, callback); }
+void KC_GUI_OBJECT::setEnterCallback(KCCallback* callback)
+{
+    replaceCallback(m_enterCallback, callback);
+}
+void KC_GUI_OBJECT::setLeaveCallback(KCCallback* callback)
+{
+    replaceCallback(m_leaveCallback, callback);
+}
+void KC_GUI_OBJECT::setPressCallback(KCCallback* callback)
+{
+    replaceCallback(m_pressCallback, callback);
+}
+void KC_GUI_OBJECT::setClickCallback(KCCallback* callback)
+{
+    replaceCallback(m_clickCallback, callback);
+}
 
 // Callbacks receive the widget; a missing callback object is simply skipped.
 void KC_GUI_OBJECT::callEnter()

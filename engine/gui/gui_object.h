@@ -7,7 +7,8 @@
 
 class KCCallback;
 
-namespace KES {
+namespace KES
+{
 
 struct KS_TEXTURE;
 
@@ -20,7 +21,8 @@ struct KS_GUI_EVENT
 };
 
 // Event codes reported by widgets.
-enum : int32_t {
+enum : int32_t
+{
     kGuiEventNone = 0,
     kGuiEventEntered = 3,
     kGuiEventLeft = 4,
@@ -31,7 +33,8 @@ enum : int32_t {
 };
 
 // Widget type ids.
-enum : int32_t {
+enum : int32_t
+{
     kGuiTypeObject = 0,
     kGuiTypeButton5 = 1,
     kGuiTypeCheckbox5 = 2,
@@ -52,7 +55,7 @@ enum : int32_t {
 // visibility down the tree; the first widget that answers a pass ends it.
 class KC_GUI_OBJECT
 {
-public:
+  public:
     explicit KC_GUI_OBJECT(int32_t id);
     virtual ~KC_GUI_OBJECT();
 
@@ -124,7 +127,7 @@ public:
     KCCallback* getPressCallback() const { return m_pressCallback; }
     KCCallback* getClickCallback() const { return m_clickCallback; }
 
-protected:
+  protected:
     // The answer of a widget's own handler: its pair when a code is set.
     KS_GUI_EVENT* eventIfSet() { return m_event.code != kGuiEventNone ? &m_event : nullptr; }
     void callEnter();
@@ -149,7 +152,7 @@ protected:
     float m_pointerY = 0.0f;
     float m_alpha = 1.0f;
 
-private:
+  private:
     typedef KS_GUI_EVENT* (KC_GUI_OBJECT::*Handler)();
     KS_GUI_EVENT* runPass(Handler handler, bool copyPointer);
 };

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace KES {
+namespace KES
+{
 class KC_GUI_OBJECT;
 struct KS_GUI_EVENT;
 } // namespace KES
@@ -14,7 +15,7 @@ struct KS_GUI_EVENT;
 // texture so the renderer can batch it.
 class KCGuiRoot
 {
-public:
+  public:
     KCGuiRoot();
     ~KCGuiRoot();
     KCGuiRoot(const KCGuiRoot&) = delete;
@@ -45,7 +46,7 @@ public:
     KES::KC_GUI_OBJECT* getRoot() const { return m_root; }
     const std::vector<std::vector<KES::KC_GUI_OBJECT*>>& getDrawLevels() const { return m_drawLevels; }
 
-private:
+  private:
     void collect(KES::KC_GUI_OBJECT* widget, int depth);
 
     KES::KS_GUI_EVENT* m_lastEvent = nullptr;

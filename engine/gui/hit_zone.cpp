@@ -5,10 +5,11 @@
 
 #include "engine/core/value_types.h"
 
-namespace KES {
+namespace KES
+{
 
-void KC_HIT_ZONE::set(int32_t zoneKind, KS_TRANSFORM3* zoneTransform, float widthOrRadiusValue, float heightValue,
-                      float, int32_t)
+void KC_HIT_ZONE::set(int32_t zoneKind, KS_TRANSFORM3* zoneTransform, float widthOrRadiusValue,
+                      float heightValue, float, int32_t)
 {
     kind = zoneKind;
     transform = zoneTransform;
@@ -24,7 +25,8 @@ bool KC_HIT_ZONE::containsPoint(float x, float y) const
     transform->composeWithParents(world);
     const float px = world.position.x;
     const float py = world.position.y;
-    if (kind == kCircle) {
+    if (kind == kCircle)
+    {
         const float r = widthOrRadius;
         if (x > px + r || x < px - r || y > py + r || y < py - r)
             return false;

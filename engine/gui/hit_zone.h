@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace KES {
+namespace KES
+{
 
 struct KS_TRANSFORM3;
 
@@ -10,7 +11,12 @@ struct KS_TRANSFORM3;
 // follows a transform (not owned) through its parents.
 struct KC_HIT_ZONE
 {
-    enum : int32_t { kNone = 0, kCircle = 1, kRectangle = 2 };
+    enum : int32_t
+    {
+        kNone = 0,
+        kCircle = 1,
+        kRectangle = 2
+    };
 
     int32_t kind = kNone;
     float widthOrRadius = 0.0f;

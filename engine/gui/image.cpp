@@ -5,7 +5,8 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/mesh.h"
 
-namespace KES {
+namespace KES
+{
 
 KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     : KC_GUI_OBJECT(element.attribute("ID").as_int()), m_animation(new G_ANIMATION())
@@ -36,9 +37,18 @@ void KC_GUI_IMAGE::draw()
         m_animation->drawWithParents();
 }
 
-float KC_GUI_IMAGE::getWidth() { return m_animation->getWidth(); }
-float KC_GUI_IMAGE::getHeight() { return m_animation->getHeight(); }
-KS_TEXTURE* KC_GUI_IMAGE::getTexture() { return m_animation->getTexture(); }
+float KC_GUI_IMAGE::getWidth()
+{
+    return m_animation->getWidth();
+}
+float KC_GUI_IMAGE::getHeight()
+{
+    return m_animation->getHeight();
+}
+KS_TEXTURE* KC_GUI_IMAGE::getTexture()
+{
+    return m_animation->getTexture();
+}
 
 void KC_GUI_IMAGE::loadResources()
 {
@@ -46,9 +56,21 @@ void KC_GUI_IMAGE::loadResources()
     setAlpha(m_alpha);
 }
 
-void KC_GUI_IMAGE::releaseResources() { m_animation->releaseTexture(); }
-void KC_GUI_IMAGE::setAlpha(float alpha) { m_animation->setAlpha(alpha); }
-const std::string& KC_GUI_IMAGE::getTextureName() const { return m_animation->getTextureName(); }
-void KC_GUI_IMAGE::setTexture(const std::string& name) { m_animation->setTextureName(name); }
+void KC_GUI_IMAGE::releaseResources()
+{
+    m_animation->releaseTexture();
+}
+void KC_GUI_IMAGE::setAlpha(float alpha)
+{
+    m_animation->setAlpha(alpha);
+}
+const std::string& KC_GUI_IMAGE::getTextureName() const
+{
+    return m_animation->getTextureName();
+}
+void KC_GUI_IMAGE::setTexture(const std::string& name)
+{
+    m_animation->setTextureName(name);
+}
 
 } // namespace KES

@@ -5,11 +5,13 @@
 
 #include "engine/gui/gui_object.h"
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
-namespace KES {
+namespace KES
+{
 
 class G_ANIMATION;
 
@@ -17,7 +19,7 @@ class G_ANIMATION;
 // widget's transform. The only kind that reports a texture for grouping.
 class KC_GUI_IMAGE : public KC_GUI_OBJECT
 {
-public:
+  public:
     explicit KC_GUI_IMAGE(const pugi::xml_node& element);
     ~KC_GUI_IMAGE() override;
 
@@ -37,7 +39,7 @@ public:
     G_ANIMATION* getAnimation() const { return m_animation; }
     void setTexture(const std::string& name);
 
-private:
+  private:
     G_ANIMATION* m_animation = nullptr;
 };
 

@@ -4,7 +4,8 @@
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
 
-namespace KES {
+namespace KES
+{
 
 static KS_TEXTURE* defaultTexture()
 {
@@ -30,14 +31,16 @@ void KC_GUI_WLABEL::loadResources()
 {
     if (!gResourceManager)
         return;
-    if (m_loaded) {
+    if (m_loaded)
+    {
         if (m_mesh.getTexture() == defaultTexture())
             m_mesh.setTexture(gResourceManager->getTexture(m_fontTextureName));
         return;
     }
     KS_TEXTURE* texture = gResourceManager->getTexture(m_fontTextureName);
     pugi::xml_document* document = gResourceManager->getXml(m_fontName);
-    if (!document) {
+    if (!document)
+    {
         // Without glyphs the label stays unloaded and the next load tries
         // again; the texture taken for it goes back so retries do not pile
         // up references.

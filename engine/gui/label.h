@@ -7,14 +7,15 @@
 #include "engine/graphics/text_mesh.h"
 #include "engine/gui/gui_object.h"
 
-namespace KES {
+namespace KES
+{
 
 // A text in a bitmap font. The font is read at the first resource load that
 // finds its document; afterwards only the texture comes and goes. The text
 // is always drawn as it stands (a player's name may hold a '%').
 class KC_GUI_WLABEL : public KC_GUI_OBJECT
 {
-public:
+  public:
     KC_GUI_WLABEL(int32_t id, const std::string& fontName, const std::string& fontTextureName,
                   const std::wstring& text);
     ~KC_GUI_WLABEL() override;
@@ -33,8 +34,7 @@ public:
     // Fills a template (typically the label's first text, from data) with
     // typed arguments and shows the result; a directive that does not fit
     // its argument is shown as it stands. Returns the formatting result.
-    template <class... Args>
-    int formatText(const std::wstring& format, const Args&... args)
+    template <class... Args> int formatText(const std::wstring& format, const Args&... args)
     {
         std::wstring text;
         const int result = formatWString(text, format, args...);
@@ -49,7 +49,7 @@ public:
     bool isLoaded() const { return m_loaded; }
     G_TEXT_MESH& getMesh() { return m_mesh; }
 
-private:
+  private:
     std::wstring m_text;
     G_TEXT_MESH m_mesh;
     std::string m_fontName;

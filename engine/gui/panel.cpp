@@ -8,9 +8,11 @@
 #include "engine/gui/gui_input.h"
 #include "engine/gui/widget_textures.h"
 
-namespace KES {
+namespace KES
+{
 
-namespace {
+namespace
+{
 
 void replaceOwned(KCCallback*& slot, KCCallback* callback)
 {
@@ -34,11 +36,15 @@ KC_GUI_PANEL::~KC_GUI_PANEL()
     delete m_dragCallback;
 }
 
-void KC_GUI_PANEL::setDragCallback(KCCallback* callback) { replaceOwned(m_dragCallback, callback); }
+void KC_GUI_PANEL::setDragCallback(KCCallback* callback)
+{
+    replaceOwned(m_dragCallback, callback);
+}
 
 void KC_GUI_PANEL::loadResources()
 {
-    if (!m_loaded) {
+    if (!m_loaded)
+    {
         KS_TEXTURE* texture = widgetAcquireTexture(m_textureName);
         if (!texture)
             return;
@@ -49,23 +55,30 @@ void KC_GUI_PANEL::loadResources()
         m_height = float(texture->height);
         m_hitZone.set(KC_HIT_ZONE::kRectangle, m_transform, m_width, m_height);
         m_loaded = true;
-    } else {
+    }
+    else
+    {
         widgetRebindTexture(m_quad, m_textureName);
     }
     setAlpha(m_alpha);
 }
 
-void KC_GUI_PANEL::releaseResources() { widgetReleaseTexture(m_quad); }
+void KC_GUI_PANEL::releaseResources()
+{
+    widgetReleaseTexture(m_quad);
+}
 
 void KC_GUI_PANEL::setSize(int32_t width, int32_t height)
 {
     m_width = float(width);
     m_height = float(height);
-    if (m_quad) {
+    if (m_quad)
+    {
         m_quad->setSize(m_width, m_height);
         m_quad->setHotSpot(4);
     }
-    if (m_loaded) {
+    if (m_loaded)
+    {
         m_hitZone.setWidth(m_width);
         m_hitZone.setHeight(m_height);
     }
@@ -77,16 +90,20 @@ KS_GUI_EVENT* KC_GUI_PANEL::onPointerMove()
     if (!m_loaded)
         return nullptr;
     const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
-    if (inside && !m_hover) {
+    if (inside && !m_hover)
+    {
         callEnter();
         m_event.code = kGuiEventEntered;
         m_hover = true;
-    } else if (!inside && m_hover) {
+    }
+    else if (!inside && m_hover)
+    {
         callLeave();
         m_event.code = kGuiEventLeft;
         m_hover = false;
     }
-    if (m_dragging && m_movable) {
+    if (m_dragging && m_movable)
+    {
         setPosition(m_pointerX - float(m_dragOffsetX), m_pointerY - float(m_dragOffsetY), 0.0f);
         if (m_dragCallback)
             KCCallback::call(m_dragCallback, reinterpret_cast<intptr_t>(this));
@@ -100,14 +117,17 @@ KS_GUI_EVENT* KC_GUI_PANEL::onPress()
     m_event.code = kGuiEventNone;
     if (!m_loaded || !guiLeftButtonPressed())
         return nullptr;
-    if (m_hover) {
+    if (m_hover)
+    {
         m_dragOffsetX = int32_t(m_pointerX - m_transform->position.x);
         m_dragOffsetY = int32_t(m_pointerY - m_transform->position.y);
         m_dragging = true;
         m_active = true;
         callPress();
         m_event.code = kGuiEventPressed;
-    } else {
+    }
+    else
+    {
         m_active = false;
     }
     return eventIfSet();
@@ -116,7 +136,8 @@ KS_GUI_EVENT* KC_GUI_PANEL::onPress()
 KS_GUI_EVENT* KC_GUI_PANEL::onRelease()
 {
     m_event.code = kGuiEventNone;
-    if (m_loaded && m_hover && m_active && guiLeftButtonReleased()) {
+    if (m_loaded && m_hover && m_active && guiLeftButtonReleased())
+    {
         m_dragging = false;
         callClick();
         m_event.code = kGuiEventClicked;
@@ -145,7 +166,8 @@ KC_GUI_PANEL9::KC_GUI_PANEL9(int32_t id, const std::string* textureNames) : KC_G
 
 KC_GUI_PANEL9::~KC_GUI_PANEL9()
 {
-    for (KC_QUAD_MESH*& quad : m_quads) {
+    for (KC_QUAD_MESH*& quad : m_quads)
+    {
         widgetReleaseTexture(quad);
         delete quad;
         quad = nullptr;
@@ -153,14 +175,18 @@ KC_GUI_PANEL9::~KC_GUI_PANEL9()
     delete m_dragCallback;
 }
 
-void KC_GUI_PANEL9::setDragCallback(KCCallback* callback) { replaceOwned(m_dragCallback, callback); }
+void KC_GUI_PANEL9::setDragCallback(KCCallback* callback)
+{
+    replaceOwned(m_dragCallback, callback);
+}
 
 // Texture addressing per piece, the field of bits 15-16 of the state word:
 // corners clamp, top and bottom edges repeat across, left and right edges
 // repeat down, the centre repeats both ways.
 static uint32_t pieceAddressing(int piece)
 {
-    switch (piece) {
+    switch (piece)
+    {
     case KC_GUI_PANEL9::k12:
     case KC_GUI_PANEL9::k32:
         return 1;
@@ -176,7 +202,8 @@ static uint32_t pieceAddressing(int piece)
 
 void KC_GUI_PANEL9::loadResources()
 {
-    if (m_loaded) {
+    if (m_loaded)
+    {
         for (int i = 0; i < kPieceCount; ++i)
             widgetRebindTexture(m_quads[i], m_textureNames[i]);
         setAlpha(m_alpha);
@@ -184,7 +211,8 @@ void KC_GUI_PANEL9::loadResources()
     }
     if (!widgetDefaultTexture())
         return;
-    for (int i = 0; i < kPieceCount; ++i) {
+    for (int i = 0; i < kPieceCount; ++i)
+    {
         KC_QUAD_MESH* quad = new KC_QUAD_MESH();
         quad->setTexture(widgetAcquireTexture(m_textureNames[i]), nullptr);
         quad->m_transform->parent = m_transform;
@@ -214,7 +242,8 @@ void KC_GUI_PANEL9::setSize(int32_t width, int32_t height)
 {
     m_width = std::max(float(width), m_minWidth);
     m_height = std::max(float(height), m_minHeight);
-    if (m_loaded) {
+    if (m_loaded)
+    {
         layout();
         m_hitZone.setWidth(m_width);
         m_hitZone.setHeight(m_height);
@@ -254,16 +283,20 @@ KS_GUI_EVENT* KC_GUI_PANEL9::onPointerMove()
     if (!m_loaded)
         return nullptr;
     const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
-    if (inside && !m_hover) {
+    if (inside && !m_hover)
+    {
         callEnter();
         m_event.code = kGuiEventEntered;
         m_hover = true;
-    } else if (!inside && m_hover) {
+    }
+    else if (!inside && m_hover)
+    {
         callLeave();
         m_event.code = kGuiEventLeft;
         m_hover = false;
     }
-    if (m_dragging && m_movable) {
+    if (m_dragging && m_movable)
+    {
         setPosition(m_pointerX - float(m_dragOffsetX), m_pointerY - float(m_dragOffsetY), 0.0f);
         if (m_dragCallback)
             KCCallback::call(m_dragCallback, reinterpret_cast<intptr_t>(this));
@@ -277,14 +310,17 @@ KS_GUI_EVENT* KC_GUI_PANEL9::onPress()
     m_event.code = kGuiEventNone;
     if (!m_loaded || !guiLeftButtonPressed())
         return nullptr;
-    if (m_hover) {
+    if (m_hover)
+    {
         m_dragOffsetX = int32_t(m_pointerX - m_transform->position.x);
         m_dragOffsetY = int32_t(m_pointerY - m_transform->position.y);
         m_dragging = true;
         m_active = true;
         callPress();
         m_event.code = kGuiEventPressed;
-    } else {
+    }
+    else
+    {
         m_active = false;
     }
     return eventIfSet();
@@ -293,7 +329,8 @@ KS_GUI_EVENT* KC_GUI_PANEL9::onPress()
 KS_GUI_EVENT* KC_GUI_PANEL9::onRelease()
 {
     m_event.code = kGuiEventNone;
-    if (m_loaded && m_hover && m_active && guiLeftButtonReleased()) {
+    if (m_loaded && m_hover && m_active && guiLeftButtonReleased())
+    {
         m_dragging = false;
         callClick();
         m_event.code = kGuiEventClicked;

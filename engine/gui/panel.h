@@ -8,7 +8,8 @@
 
 class KCCallback;
 
-namespace KES {
+namespace KES
+{
 
 class KC_QUAD_MESH;
 
@@ -16,7 +17,7 @@ class KC_QUAD_MESH;
 // press and click, and follows the pointer while dragged when movable.
 class KC_GUI_PANEL : public KC_GUI_OBJECT
 {
-public:
+  public:
     KC_GUI_PANEL(int32_t id, const std::string& textureName);
     ~KC_GUI_PANEL() override;
 
@@ -40,7 +41,7 @@ public:
     bool isDragging() const { return m_dragging; }
     KC_QUAD_MESH* getQuad() const { return m_quad; }
 
-private:
+  private:
     bool m_movable = true;
     KCCallback* m_dragCallback = nullptr;
     std::string m_textureName;
@@ -60,8 +61,20 @@ private:
 // centre repeat their textures at 1:1.
 class KC_GUI_PANEL9 : public KC_GUI_OBJECT
 {
-public:
-    enum Piece { k11, k12, k13, k21, k22, k23, k31, k32, k33, kPieceCount };
+  public:
+    enum Piece
+    {
+        k11,
+        k12,
+        k13,
+        k21,
+        k22,
+        k23,
+        k31,
+        k32,
+        k33,
+        kPieceCount
+    };
 
     // Nine names in row order, 1_1 top left to 3_3 bottom right.
     KC_GUI_PANEL9(int32_t id, const std::string* textureNames);
@@ -89,7 +102,7 @@ public:
     KC_QUAD_MESH* getPiece(int piece) const { return m_quads[piece]; }
     const std::string& getTextureName(int piece) const { return m_textureNames[piece]; }
 
-private:
+  private:
     void layout();
 
     bool m_movable = false;

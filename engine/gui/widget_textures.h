@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace KES {
+namespace KES
+{
 struct KS_TEXTURE;
 class KC_QUAD_MESH;
 } // namespace KES

@@ -19,7 +19,8 @@
 
 using KES::KC_GUI_OBJECT;
 
-namespace {
+namespace
+{
 
 bool sameName(const char* a, const char* b)
 {
@@ -78,17 +79,20 @@ void applyCommonWidgetAttributes(KC_GUI_OBJECT* widget, const pugi::xml_node& el
         widget->setVisible(visible.as_bool());
     if (const pugi::xml_node transform = element.child("TRANSFORM"))
         widget->getTransform()->setFromText(transform.text().as_string());
-    if (const pugi::xml_node size = element.child("SIZE")) {
+    if (const pugi::xml_node size = element.child("SIZE"))
+    {
         KES::KS_POINT wh;
         wh.setFromText(size.text().as_string());
         widget->setSize(wh.x, wh.y);
     }
-    if (const pugi::xml_node position = element.child("POSITION")) {
+    if (const pugi::xml_node position = element.child("POSITION"))
+    {
         KES::KS_POINT xy;
         xy.setFromText(position.text().as_string());
         widget->setPosition(float(xy.x), float(xy.y), 0.0f);
     }
-    if (const pugi::xml_node context = element.child("CONTEXT")) {
+    if (const pugi::xml_node context = element.child("CONTEXT"))
+    {
         for (pugi::xml_node child = context.first_child(); child; child = child.next_sibling())
             if (KC_GUI_OBJECT* nested = createWidgetFromXml(child))
                 widget->addChild(nested);
@@ -99,14 +103,16 @@ KC_GUI_OBJECT* createLabelFromXml(const pugi::xml_node& element)
 {
     if (!hasAll(element, {"ID", "FONT", "FONT_TEXTURE"}))
         return nullptr;
-    auto* label = new KES::KC_GUI_WLABEL(element.attribute("ID").as_int(), element.attribute("FONT").as_string(),
-                                         element.attribute("FONT_TEXTURE").as_string(), std::wstring());
+    auto* label =
+        new KES::KC_GUI_WLABEL(element.attribute("ID").as_int(), element.attribute("FONT").as_string(),
+                               element.attribute("FONT_TEXTURE").as_string(), std::wstring());
     label->setTextUtf8(element.attribute("TEXT").as_string());
     if (const pugi::xml_attribute lineHeight = element.attribute("LINE_HEIGHT"))
         label->setLineHeight(lineHeight.as_uint());
     if (const pugi::xml_attribute hotSpot = element.attribute("HOT_SPOT"))
         label->setHotSpot(hotSpot.as_int());
-    if (const pugi::xml_attribute color = element.attribute("FONT_COLOR")) {
+    if (const pugi::xml_attribute color = element.attribute("FONT_COLOR"))
+    {
         KES::KS_COLOR c;
         c.setFromHex(color.as_string());
         label->setColor(c.toUint32());
@@ -128,7 +134,8 @@ KC_GUI_OBJECT* createButtonFromXml(const pugi::xml_node& element)
 {
     if (!hasAll(element, {"ID", "TEXTURE"}))
         return nullptr;
-    auto* button = new KES::KC_GUI_BUTTON5(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
+    auto* button =
+        new KES::KC_GUI_BUTTON5(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
     applyCommonWidgetAttributes(button, element);
     const pugi::xml_attribute enable = element.attribute("ENABLE");
     if (enable && !enable.as_bool())
@@ -140,7 +147,8 @@ KC_GUI_OBJECT* createCheckboxFromXml(const pugi::xml_node& element)
 {
     if (!hasAll(element, {"ID", "TEXTURE"}))
         return nullptr;
-    auto* box = new KES::KC_GUI_CHECKBOX5(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
+    auto* box =
+        new KES::KC_GUI_CHECKBOX5(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
     applyCommonWidgetAttributes(box, element);
     return box;
 }
@@ -149,7 +157,8 @@ KC_GUI_OBJECT* createCheckboxIosFromXml(const pugi::xml_node& element)
 {
     if (!hasAll(element, {"ID", "TX_PANEL", "TX_BTN"}))
         return nullptr;
-    auto* box = new KES::KC_GUI_CHECKBOX_IOS(element.attribute("ID").as_int(), element.attribute("TX_PANEL").as_string(),
+    auto* box = new KES::KC_GUI_CHECKBOX_IOS(element.attribute("ID").as_int(),
+                                             element.attribute("TX_PANEL").as_string(),
                                              element.attribute("TX_BTN").as_string());
     applyCommonWidgetAttributes(box, element);
     return box;
@@ -159,10 +168,13 @@ KC_GUI_OBJECT* createPanelFromXml(const pugi::xml_node& element)
 {
     if (!hasAll(element, {"ID", "TEXTURE"}))
         return nullptr;
-    auto* panel = new KES::KC_GUI_PANEL(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
+    auto* panel =
+        new KES::KC_GUI_PANEL(element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string());
     panel->setMovable(element.attribute("MOVABLE").as_bool(true));
     applyCommonWidgetAttributes(panel, element);
-    for (pugi::xml_node script = element.child("SCRIPTS").first_child(); script; script = script.next_sibling()) {
+    for (pugi::xml_node script = element.child("SCRIPTS").first_child(); script;
+         script = script.next_sibling())
+    {
         const pugi::xml_attribute event = script.attribute("EVENT");
         if (!event || std::string(event.as_string()) != "GRAB")
             continue;
@@ -193,10 +205,13 @@ void loadGuiFromXml(KCGuiRoot* root, const pugi::xml_node& node, const char* nam
     if (!root)
         return;
     pugi::xml_node list = node;
-    if (name) {
+    if (name)
+    {
         list = node.first_child();
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (sameName(child.attribute("NAME").as_string(), name)) {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        {
+            if (sameName(child.attribute("NAME").as_string(), name))
+            {
                 list = child;
                 break;
             }
@@ -213,7 +228,8 @@ void localizeGui(KC_GUI_OBJECT* widget, const KCStringTable* table)
 {
     if (!widget || !table)
         return;
-    if (widget->getTypeId() == KES::kGuiTypeLabel) {
+    if (widget->getTypeId() == KES::kGuiTypeLabel)
+    {
         auto* label = static_cast<KES::KC_GUI_WLABEL*>(widget);
         label->setText(utf8ToWide(table->find(wideToUtf8(label->getText()))));
     }
@@ -243,7 +259,8 @@ void disableButtonById(KCGuiRoot* root, int32_t id)
 
 void showButtonById(KCGuiRoot* root, int32_t id)
 {
-    if (KES::KC_GUI_BUTTON5* button = findButton(root, id)) {
+    if (KES::KC_GUI_BUTTON5* button = findButton(root, id))
+    {
         button->setVisible(true);
         button->setEnabled(true);
     }
@@ -251,7 +268,8 @@ void showButtonById(KCGuiRoot* root, int32_t id)
 
 void hideButtonById(KCGuiRoot* root, int32_t id)
 {
-    if (KES::KC_GUI_BUTTON5* button = findButton(root, id)) {
+    if (KES::KC_GUI_BUTTON5* button = findButton(root, id))
+    {
         button->setVisible(false);
         button->setEnabled(false);
     }

@@ -5,11 +5,13 @@
 class KCGuiRoot;
 class KCStringTable;
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
-namespace KES {
+namespace KES
+{
 class KC_GUI_OBJECT;
 }
 

@@ -21,7 +21,8 @@
 
 // Widgets drawn on a real GL context (Xvfb with Mesa under the test script),
 // checked at known pixels of the read-back frame.
-namespace {
+namespace
+{
 
 constexpr uint32_t kBlack = 0xFF000000u;
 // The five frames of the test strip; frame 3 is a mark with a clear border.
@@ -37,7 +38,8 @@ std::string tga(int width, int height, const std::vector<uint32_t>& argb)
     out[15] = char(height >> 8);
     out[16] = 32;
     out[17] = 0x28;
-    for (uint32_t c : argb) {
+    for (uint32_t c : argb)
+    {
         out.push_back(char(c & 0xFF));
         out.push_back(char((c >> 8) & 0xFF));
         out.push_back(char((c >> 16) & 0xFF));
@@ -51,9 +53,10 @@ std::string tga(int width, int height, const std::vector<uint32_t>& argb)
 std::string fontXml(int size, int gap)
 {
     std::ostringstream s;
-    s << "<font><info face='t'/><common lineHeight='" << size << "' base='" << size << "' scaleW='" << size * 4
-      << "' scaleH='" << size * 4 << "'/><chars><char id='65' x='" << size << "' y='" << size << "' width='" << size
-      << "' height='" << size << "' xoffset='0' yoffset='0' xadvance='" << size + gap << "'/></chars></font>";
+    s << "<font><info face='t'/><common lineHeight='" << size << "' base='" << size << "' scaleW='"
+      << size * 4 << "' scaleH='" << size * 4 << "'/><chars><char id='65' x='" << size << "' y='" << size
+      << "' width='" << size << "' height='" << size << "' xoffset='0' yoffset='0' xadvance='" << size + gap
+      << "'/></chars></font>";
     return s.str();
 }
 
@@ -70,11 +73,12 @@ std::vector<uint32_t> fontPage(int size, uint32_t colour)
 
 class GlWidgets : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_window = std::make_unique<plat::Window>();
-        if (!m_window->create("widget test", 1024, 768) || m_window->isHeadless() || !m_window->nativeHandle())
+        if (!m_window->create("widget test", 1024, 768) || m_window->isHeadless() ||
+            !m_window->nativeHandle())
             GTEST_SKIP() << "no display for a GL window";
         m_renderer = std::make_unique<KCRenderer>();
         ASSERT_EQ(m_renderer->init(m_window->nativeHandle(), 0.1f, 0.0f), 1);
@@ -90,7 +94,8 @@ protected:
         write("big.tga", tga(96, 96, fontPage(24, 0xFF00FFFFu)));
         std::vector<uint32_t> strip;
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 100; ++x) {
+            for (int x = 0; x < 100; ++x)
+            {
                 const int frame = x / 20;
                 const bool border = (x % 20) < 6 || (x % 20) >= 14 || y < 6 || y >= 14;
                 strip.push_back(frame == 3 && border ? 0u : kFrames[frame]);
@@ -134,19 +139,22 @@ protected:
     }
 
     // A pixel within one pixel of (x, y) matching within the tolerance passes.
-    static void expectPixel(const std::vector<uint32_t>& pixels, int x, int y, uint32_t argb, int tolerance = 3)
+    static void expectPixel(const std::vector<uint32_t>& pixels, int x, int y, uint32_t argb,
+                            int tolerance = 3)
     {
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
                 const uint32_t got = pixels[size_t(y + dy) * 1024 + size_t(x + dx)];
                 bool close = true;
                 for (int shift = 0; shift < 24; shift += 8)
-                    close = close && std::abs(int((got >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) <= tolerance;
+                    close = close &&
+                            std::abs(int((got >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) <= tolerance;
                 if (close)
                     return;
             }
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixels[size_t(y) * 1024 + size_t(x)]
-                      << ", expected " << argb;
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                      << pixels[size_t(y) * 1024 + size_t(x)] << ", expected " << argb;
     }
 
     std::unique_ptr<plat::Window> m_window;
@@ -200,7 +208,8 @@ TEST_F(GlWidgets, LabelInTwoFonts)
 TEST_F(GlWidgets, ButtonStripInItsFiveStates)
 {
     KES::KC_GUI_BUTTON5* buttons[4] = {};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         buttons[i] = new KES::KC_GUI_BUTTON5(10 + i, "strip.tga");
         buttons[i]->setPosition(100.0f + 100 * i, 400, 0);
         m_root->addWidget(buttons[i]);

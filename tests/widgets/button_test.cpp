@@ -16,7 +16,8 @@ using KES::KC_GUI_CHECKBOX5;
 using KES::KC_GUI_CHECKBOX_IOS;
 using KES::KS_GUI_EVENT;
 
-namespace {
+namespace
+{
 
 // Widget callbacks receive the widget.
 int g_clicks = 0;
@@ -34,7 +35,14 @@ int shownFrame(const KES::KC_QUAD_MESH* quad)
     return int(quad->m_vertices[0].u * 5.0f + 0.5f);
 }
 
-enum Action { kMoveIn, kMoveOut, kPress, kRelease, kKeyPress };
+enum Action
+{
+    kMoveIn,
+    kMoveOut,
+    kPress,
+    kRelease,
+    kKeyPress
+};
 
 struct Step
 {
@@ -45,12 +53,13 @@ struct Step
 
 class StripWidgets : public WidgetWorld
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetWorld::SetUp();
         // Five 20 x 20 frames, each its own grey.
-        writeFile("ui/strip.tga", makeTga(100, 20, [](int x, int) { return 0xFF000000u | (x / 20) * 0x101010u; }));
+        writeFile("ui/strip.tga",
+                  makeTga(100, 20, [](int x, int) { return 0xFF000000u | (x / 20) * 0x101010u; }));
         writeFile("ui/track.tga", makeTga(60, 20, [](int, int) { return 0xFF00FF00u; }));
         writeFile("ui/thumb.tga", makeTga(20, 20, [](int, int) { return 0xFFFF0000u; }));
         startManager();
@@ -60,7 +69,8 @@ protected:
     int run(Action action)
     {
         KS_GUI_EVENT* hit = nullptr;
-        switch (action) {
+        switch (action)
+        {
         case kMoveIn:
             pointerAt(201, 101);
             hit = m_root.pointerMove();
@@ -87,8 +97,7 @@ protected:
         return hit ? hit->code : -1;
     }
 
-    template <class Widget>
-    Widget* place(Widget* widget)
+    template <class Widget> Widget* place(Widget* widget)
     {
         widget->setPosition(200, 100, 0);
         m_root.addWidget(widget);
@@ -103,7 +112,8 @@ protected:
 
 TEST_F(StripWidgets, ButtonStateSequences)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool disabledState;
         std::vector<Step> steps;
@@ -111,14 +121,26 @@ TEST_F(StripWidgets, ButtonStateSequences)
     };
     const Case cases[] = {
         {"click", false, {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kRelease, 1, 8}}, 1},
-        {"leave while pressed", false, {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kMoveOut, 0, 4}, {kRelease, 0, -1}}, 0},
+        {"leave while pressed",
+         false,
+         {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kMoveOut, 0, 4}, {kRelease, 0, -1}},
+         0},
         {"press without hover", false, {{kPress, 0, -1}, {kRelease, 0, -1}}, 0},
-        {"key press is not the left button", false, {{kMoveIn, 1, 3}, {kKeyPress, 1, -1}, {kRelease, 1, -1}}, 0},
-        {"hover twice reports once", false, {{kMoveIn, 1, 3}, {kMoveIn, 1, -1}, {kMoveOut, 0, 4}, {kMoveOut, 0, -1}}, 0},
-        {"disabled state ignores the pointer", true,
-         {{kMoveIn, 4, -1}, {kPress, 4, -1}, {kRelease, 4, -1}, {kMoveOut, 4, -1}}, 0},
+        {"key press is not the left button",
+         false,
+         {{kMoveIn, 1, 3}, {kKeyPress, 1, -1}, {kRelease, 1, -1}},
+         0},
+        {"hover twice reports once",
+         false,
+         {{kMoveIn, 1, 3}, {kMoveIn, 1, -1}, {kMoveOut, 0, 4}, {kMoveOut, 0, -1}},
+         0},
+        {"disabled state ignores the pointer",
+         true,
+         {{kMoveIn, 4, -1}, {kPress, 4, -1}, {kRelease, 4, -1}, {kMoveOut, 4, -1}},
+         0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         m_root.clear();
         g_clicks = 0;
@@ -129,13 +151,15 @@ TEST_F(StripWidgets, ButtonStateSequences)
         EXPECT_FLOAT_EQ(button->getQuad()->getWidth(), 20.0f);
         if (c.disabledState)
             button->setDisabledState();
-        for (const Step& s : c.steps) {
+        for (const Step& s : c.steps)
+        {
             EXPECT_EQ(run(s.action), s.code) << "action " << s.action;
             EXPECT_EQ(button->getState(), s.state) << "action " << s.action;
             EXPECT_EQ(shownFrame(button->getQuad()), s.state) << "action " << s.action;
         }
         EXPECT_EQ(g_clicks, c.clicks);
-        if (c.clicks) {
+        if (c.clicks)
+        {
             EXPECT_EQ(g_clickedWidget, button);
         }
     }
@@ -190,7 +214,8 @@ TEST_F(StripWidgets, ButtonTextureComesBackAfterARelease)
 
 TEST_F(StripWidgets, CheckboxStateSequences)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<Step> steps;
         bool checked;
@@ -198,18 +223,27 @@ TEST_F(StripWidgets, CheckboxStateSequences)
     const Case cases[] = {
         {"check", {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kRelease, 3, 8}}, true},
         {"check and uncheck",
-         {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kRelease, 3, 8}, {kMoveIn, 3, 3}, {kPress, 3, 7}, {kRelease, 1, 8}},
+         {{kMoveIn, 1, 3},
+          {kPress, 2, 7},
+          {kRelease, 3, 8},
+          {kMoveIn, 3, 3},
+          {kPress, 3, 7},
+          {kRelease, 1, 8}},
          false},
-        {"dragged out still checks", {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kMoveOut, 2, -1}, {kRelease, 3, 8}}, true},
+        {"dragged out still checks",
+         {{kMoveIn, 1, 3}, {kPress, 2, 7}, {kMoveOut, 2, -1}, {kRelease, 3, 8}},
+         true},
         {"a key press presses a hovered box", {{kMoveIn, 1, 3}, {kKeyPress, 2, 7}, {kRelease, 3, 8}}, true},
         {"leaving resets", {{kMoveIn, 1, 3}, {kMoveOut, 0, 4}, {kPress, 0, -1}, {kRelease, 0, -1}}, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         m_root.clear();
         auto* box = place(new KC_GUI_CHECKBOX5(6, "strip.tga"));
         ASSERT_TRUE(box->isLoaded());
-        for (const Step& s : c.steps) {
+        for (const Step& s : c.steps)
+        {
             EXPECT_EQ(run(s.action), s.code) << "action " << s.action;
             EXPECT_EQ(box->getState(), s.state) << "action " << s.action;
         }
@@ -229,8 +263,10 @@ TEST_F(StripWidgets, CheckedBoxDrawsTheMarkOverTheFrameBeneath)
     box->draw();
     m_renderer->endFrame();
     std::vector<int> frames;
-    for (const auto& d : device()->draws()) {
-        for (size_t v = 0; v + 36 <= d.vertices.size(); v += 4 * 36) {
+    for (const auto& d : device()->draws())
+    {
+        for (size_t v = 0; v + 36 <= d.vertices.size(); v += 4 * 36)
+        {
             KES::KS_VERTEX vertex;
             std::memcpy(&vertex, d.vertices.data() + v, sizeof(vertex));
             frames.push_back(int(vertex.u * 5.0f + 0.5f));

@@ -8,11 +8,12 @@
 
 using KES::G_TEXT_MESH;
 
-namespace {
+namespace
+{
 
 class Fonts : public WidgetWorld
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetWorld::SetUp();
@@ -65,7 +66,8 @@ TEST_F(Fonts, StyleNamesFontColourAndAlignment)
 {
     KCFontManager fonts;
     loadList(fonts, "<fonts><font name='a' texture='one.tga' xml='one.xml'/></fonts>");
-    struct Case {
+    struct Case
+    {
         const char* xml;
         bool found;
         const char* name;
@@ -80,7 +82,8 @@ TEST_F(Fonts, StyleNamesFontColourAndAlignment)
         {"<s fntName='zz'/>", false, "zz", 0xFFFFFFFFu, 4},
         {"<s fntColor='80FF0000'/>", false, "", 0xFFFFFFFFu, 4},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.xml);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_string(c.xml));

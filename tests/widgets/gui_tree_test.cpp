@@ -12,13 +12,14 @@ using KES::KC_GUI_OBJECT;
 using KES::KS_GUI_EVENT;
 using KES::KS_TEXTURE;
 
-namespace {
+namespace
+{
 
 // A widget that answers each pass with a preset code (0: no answer) and
 // records which of its handlers ran.
 class Probe : public KC_GUI_OBJECT
 {
-public:
+  public:
     explicit Probe(int id, int* deletions = nullptr) : KC_GUI_OBJECT(id), m_deletions(deletions) {}
     ~Probe() override
     {
@@ -45,7 +46,7 @@ public:
     KS_TEXTURE* m_texture = nullptr;
     std::vector<int>* m_drawLog = nullptr;
 
-private:
+  private:
     KS_GUI_EVENT* answer(int& counter)
     {
         ++counter;
@@ -61,7 +62,8 @@ struct Tree
     Tree()
     {
         container = new Probe(100);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             children[i] = new Probe(10 + i);
             grandChildren[i] = new Probe(20 + i);
             children[i]->addChild(grandChildren[i]);
@@ -81,12 +83,15 @@ struct Tree
 
 TEST(GuiTreePass, AnswerCodeDecidesActiveFlags)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         bool activates;
     };
-    const Case cases[] = {{7, true}, {8, true}, {2, true}, {11, true}, {3, false}, {4, false}, {9, false}, {10, false}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{7, true},  {8, true},  {2, true},  {11, true},
+                          {3, false}, {4, false}, {9, false}, {10, false}};
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.code);
         Tree t;
         t.container->setActive(false);
@@ -100,7 +105,8 @@ TEST(GuiTreePass, AnswerCodeDecidesActiveFlags)
         // The answering child manages its own flag.
         EXPECT_TRUE(t.children[1]->isActive());
         EXPECT_TRUE(t.grandChildren[1]->isActive());
-        for (int i : {0, 2}) {
+        for (int i : {0, 2})
+        {
             EXPECT_EQ(t.children[i]->isActive(), !c.activates);
             EXPECT_EQ(t.grandChildren[i]->isActive(), !c.activates);
         }
@@ -113,8 +119,10 @@ TEST(GuiTreePass, AnswerCodeDecidesActiveFlags)
 TEST(GuiTreePass, EveryPassSharesTheRules)
 {
     typedef KS_GUI_EVENT* (KCGuiRoot::*Pass)();
-    const Pass passes[] = {&KCGuiRoot::press, &KCGuiRoot::release, &KCGuiRoot::pointerMove, &KCGuiRoot::update};
-    for (Pass pass : passes) {
+    const Pass passes[] = {&KCGuiRoot::press, &KCGuiRoot::release, &KCGuiRoot::pointerMove,
+                           &KCGuiRoot::update};
+    for (Pass pass : passes)
+    {
         Tree t;
         t.children[0]->m_answer = 7;
         KS_GUI_EVENT* hit = (t.root.*pass)();
@@ -153,7 +161,8 @@ TEST(GuiTreePass, DisabledContainerBlocksItsEnabledChildren)
     EXPECT_EQ(t.root.getLastEvent(), nullptr);
     EXPECT_EQ(t.root.pointerMove(), nullptr);
     EXPECT_EQ(t.root.update(), nullptr);
-    for (Probe* p : t.children) {
+    for (Probe* p : t.children)
+    {
         EXPECT_EQ(p->m_pressed, 0);
         EXPECT_EQ(p->m_moved, 0);
         EXPECT_EQ(p->m_updated, 0);
@@ -224,7 +233,8 @@ TEST(GuiTree, AlphaAndEnabledReachTheWholeTree)
     Tree t;
     t.root.setAlpha(0.25f);
     t.root.setEnabled(false);
-    for (Probe* p : t.grandChildren) {
+    for (Probe* p : t.grandChildren)
+    {
         EXPECT_EQ(p->getAlpha(), 0.25f);
         EXPECT_FALSE(p->isEnabled());
     }
@@ -234,11 +244,13 @@ TEST(GuiRootDrawLevels, LevelIsGroupedByTexture)
 {
     KS_TEXTURE texA;
     KS_TEXTURE texB;
-    struct Item {
+    struct Item
+    {
         int id;
         KS_TEXTURE* texture;
     };
-    struct Case {
+    struct Case
+    {
         std::vector<Item> items;
         std::vector<int> order;
     };
@@ -248,10 +260,12 @@ TEST(GuiRootDrawLevels, LevelIsGroupedByTexture)
         {{{1, nullptr}, {2, &texA}, {3, nullptr}}, {1, 3, 2}},
         {{{1, &texB}, {2, &texB}}, {1, 2}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KCGuiRoot root;
         std::vector<int> drawn;
-        for (const Item& item : c.items) {
+        for (const Item& item : c.items)
+        {
             Probe* p = new Probe(item.id);
             p->m_texture = item.texture;
             p->m_drawLog = &drawn;

@@ -19,19 +19,21 @@ TEST(HitZone, BordersAreOutside)
     KC_HIT_ZONE rect;
     rect.set(KC_HIT_ZONE::kRectangle, &rectAt, 40, 20);
 
-    struct Case {
+    struct Case
+    {
         const KC_HIT_ZONE* zone;
         float x, y;
         bool inside;
     };
     const Case cases[] = {
-        {&circle, 119, 100, true},  {&circle, 120, 100, false}, {&circle, 81, 100, true},
-        {&circle, 80, 100, false},  {&circle, 114, 114, true},  {&circle, 115, 115, false},
-        {&circle, 100, 100, true},  {&rect, 81, 91, true},      {&rect, 80, 100, false},
-        {&rect, 100, 110, false},   {&rect, 100, 100, true},    {&rect, 119, 109, true},
-        {&rect, 100, 90, false},    {&rect, 70, 100, false},
+        {&circle, 119, 100, true}, {&circle, 120, 100, false}, {&circle, 81, 100, true},
+        {&circle, 80, 100, false}, {&circle, 114, 114, true},  {&circle, 115, 115, false},
+        {&circle, 100, 100, true}, {&rect, 81, 91, true},      {&rect, 80, 100, false},
+        {&rect, 100, 110, false},  {&rect, 100, 100, true},    {&rect, 119, 109, true},
+        {&rect, 100, 90, false},   {&rect, 70, 100, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " kind " << c.zone->kind);
         EXPECT_EQ(c.zone->containsPoint(c.x, c.y), c.inside);
     }

@@ -8,11 +8,12 @@
 
 using KES::KC_GUI_WLABEL;
 
-namespace {
+namespace
+{
 
 class Labels : public WidgetWorld
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetWorld::SetUp();
@@ -45,7 +46,8 @@ protected:
 TEST_F(Labels, MissingFontDocumentGivesItsTextureBackAtEveryTry)
 {
     KC_GUI_WLABEL label(1, "missing.xml", "font.tga", L"Hi");
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
         label.loadResources();
         EXPECT_FALSE(label.isLoaded());
         EXPECT_EQ(textureReferences(), 0);
@@ -77,11 +79,13 @@ TEST_F(Labels, LoadsTheFontOnceThenOnlyRebindsItsTexture)
 
 TEST_F(Labels, LayoutColourHotSpotAndLineHeightSurviveTheFirstLoad)
 {
-    struct Case {
+    struct Case
+    {
         unsigned lineHeight;
         unsigned expected;
     };
-    for (const Case& c : {Case{0, 20}, Case{30, 30}}) {
+    for (const Case& c : {Case{0, 20}, Case{30, 30}})
+    {
         KC_GUI_WLABEL label(1, "font.xml", "font.tga", L"A");
         label.setColor(0xFF00FF00u);
         label.setHotSpot(0);
@@ -97,7 +101,8 @@ TEST_F(Labels, TypedTextIsDrawnAsItStands)
 {
     // A player's name is never read as a template.
     const std::wstring texts[] = {L"%s%s%s%n", L"100%", L"%d %x %p", L"%%"};
-    for (const std::wstring& text : texts) {
+    for (const std::wstring& text : texts)
+    {
         KC_GUI_WLABEL label(1, "font.xml", "font.tga", L"");
         label.loadResources();
         label.setText(text);
@@ -136,7 +141,8 @@ TEST_F(Labels, TemplatesFromDataTakeTypedArguments)
 {
     KC_GUI_WLABEL label(1, "font.xml", "font.tga", L"Score: %d");
     const std::wstring layout = label.getText();
-    struct Case {
+    struct Case
+    {
         std::function<int()> format;
         std::wstring shown;
     };
@@ -147,7 +153,8 @@ TEST_F(Labels, TemplatesFromDataTakeTypedArguments)
         {[&] { return label.formatText(L"%s!", 5); }, L"%s!"},
         {[&] { return label.formatText(L"%d %d", 1); }, L"1 %d"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         c.format();
         EXPECT_EQ(label.getText(), c.shown);
     }

@@ -11,11 +11,12 @@
 using KES::KC_GUI_PANEL;
 using KES::KC_GUI_PANEL9;
 
-namespace {
+namespace
+{
 
 class Panels : public WidgetWorld
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetWorld::SetUp();
@@ -126,7 +127,8 @@ TEST_F(Panels, PanelSizeBeforeLoadGivesWayToTheTexture)
 
 TEST_F(Panels, NineSliceLayout)
 {
-    struct Case {
+    struct Case
+    {
         int width, height;
         bool sizeBeforeLoad;
         float expectWidth, expectHeight;
@@ -135,8 +137,10 @@ TEST_F(Panels, NineSliceLayout)
         {100, 60, false, 100, 60}, {100, 60, true, 100, 60}, {10, 10, false, 32, 32},
         {10, 10, true, 32, 32},    {0, 0, true, 32, 32},     {50, 20, false, 50, 32},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.sizeBeforeLoad ? " before" : " after"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << (c.sizeBeforeLoad ? " before" : " after"));
         m_root.clear();
         KC_GUI_PANEL9* panel = nineSlice(c.width, c.height, c.sizeBeforeLoad);
         ASSERT_TRUE(panel->isLoaded());
@@ -149,7 +153,8 @@ TEST_F(Panels, NineSliceLayout)
         EXPECT_FLOAT_EQ(centre->getHeight(), ch);
         // The pieces cover the size around the position: the top-left corner
         // starts at -size/2, the bottom-right one ends at +size/2.
-        auto topLeftOf = [](KES::KC_QUAD_MESH* quad, float& x, float& y) {
+        auto topLeftOf = [](KES::KC_QUAD_MESH* quad, float& x, float& y)
+        {
             KES::KS_TRANSFORM3 world;
             quad->m_transform->composeWithParents(world);
             x = world.position.x - world.pivot.x;
@@ -177,13 +182,15 @@ TEST_F(Panels, NineSliceAddressingAndHitArea)
         EXPECT_EQ((panel->getPiece(i)->m_stateWord >> 15) & 3u, unsigned(expected[i])) << "piece " << i;
 
     // Every quarter of the panel answers, not only the upper left one.
-    struct Point {
+    struct Point
+    {
         int x, y;
         bool inside;
     };
-    const Point points[] = {{170, 90, true}, {240, 120, true}, {160, 120, true}, {240, 80, true},
-                            {255, 100, false}, {200, 135, false}};
-    for (const Point& p : points) {
+    const Point points[] = {{170, 90, true}, {240, 120, true},  {160, 120, true},
+                            {240, 80, true}, {255, 100, false}, {200, 135, false}};
+    for (const Point& p : points)
+    {
         m_root.clear();
         panel = nineSlice(100, 60, false);
         EXPECT_EQ(move(p.x, p.y), p.inside ? 3 : -1) << p.x << "," << p.y;
@@ -192,7 +199,8 @@ TEST_F(Panels, NineSliceAddressingAndHitArea)
 
 TEST_F(Panels, NineSliceDragsOnlyWhenMovable)
 {
-    for (bool movable : {false, true}) {
+    for (bool movable : {false, true})
+    {
         m_root.clear();
         KC_GUI_PANEL9* panel = nineSlice(100, 60, false);
         panel->setMovable(movable);

@@ -31,7 +31,8 @@ TEST(SampleFonts, EveryListedFontLoadsWithItsPage)
     fonts.load(list->first_child());
     manager.release(list);
     EXPECT_GE(fonts.fontCount(), 3u);
-    for (const char* name : {"big", "medium", "small"}) {
+    for (const char* name : {"big", "medium", "small"})
+    {
         SCOPED_TRACE(name);
         KES::G_TEXT_MESH* font = fonts.getFont(name);
         ASSERT_NE(font, nullptr);

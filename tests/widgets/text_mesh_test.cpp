@@ -10,21 +10,23 @@
 
 using KES::G_TEXT_MESH;
 
-namespace {
+namespace
+{
 
 // Glyphs A..D: A and B 10 wide advancing 10, C 10 advancing 12 with offsets,
 // D advancing 50 (for wide lines). No glyph for 'Z'.
 const std::vector<TestGlyph> kGlyphs = {
-    {'A', 0, 0, 10, 16, 0, 0, 10},   {'B', 10, 0, 10, 16, 0, 0, 10}, {'C', 20, 0, 10, 16, 1, 2, 12},
-    {'D', 30, 0, 10, 16, 0, 0, 50},  {'%', 40, 0, 8, 16, 0, 0, 8},   {'s', 48, 0, 8, 16, 0, 0, 8},
-    {'d', 56, 0, 8, 16, 0, 0, 8},    {'1', 64, 0, 8, 16, 0, 0, 8},   {'A', 100, 100, 5, 5, 0, 0, 99},
+    {'A', 0, 0, 10, 16, 0, 0, 10},  {'B', 10, 0, 10, 16, 0, 0, 10}, {'C', 20, 0, 10, 16, 1, 2, 12},
+    {'D', 30, 0, 10, 16, 0, 0, 50}, {'%', 40, 0, 8, 16, 0, 0, 8},   {'s', 48, 0, 8, 16, 0, 0, 8},
+    {'d', 56, 0, 8, 16, 0, 0, 8},   {'1', 64, 0, 8, 16, 0, 0, 8},   {'A', 100, 100, 5, 5, 0, 0, 99},
 };
 
 struct Font
 {
     Font(unsigned capacity = 600)
     {
-        doc.load_string(makeFontXml(20, 128, 64, kGlyphs, {{'A', 'B', -2}, {'A', 'B', 7}, {'A', 'Q', 3}}).c_str());
+        doc.load_string(
+            makeFontXml(20, 128, 64, kGlyphs, {{'A', 'B', -2}, {'A', 'B', 7}, {'A', 'Q', 3}}).c_str());
         EXPECT_TRUE(mesh.load(&doc, &texture, capacity));
     }
     float quadX(int quad) const { return mesh.getVertices()[size_t(quad) * 4].x; }
@@ -65,7 +67,8 @@ TEST(TextMesh, LoadReadsGlyphsKerningAndCoordinates)
 
 TEST(TextMesh, LayoutPlacesEveryGlyph)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* text;
         int hotSpot;
         std::vector<std::pair<float, float>> corners; // top-left of each quad
@@ -85,13 +88,15 @@ TEST(TextMesh, LayoutPlacesEveryGlyph)
         {L"A\nA", 8, {{-10, -40}, {-10, -20}}},
         {L"A", 1, {{-5, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << "hot spot " << c.hotSpot);
         Font f;
         f.mesh.setHotSpot(c.hotSpot);
         const std::wstring text(c.text);
         ASSERT_EQ(f.mesh.layout(text.c_str(), text.size()), int(c.corners.size()));
-        for (size_t q = 0; q < c.corners.size(); ++q) {
+        for (size_t q = 0; q < c.corners.size(); ++q)
+        {
             EXPECT_FLOAT_EQ(f.quadX(int(q)), c.corners[q].first) << "quad " << q;
             EXPECT_FLOAT_EQ(f.quadY(int(q)), c.corners[q].second) << "quad " << q;
         }
@@ -142,7 +147,8 @@ class TextMeshDraw : public WidgetWorld
 TEST_F(TextMeshDraw, FormattingUsesTypedArguments)
 {
     Font f(8);
-    struct Case {
+    struct Case
+    {
         std::function<int()> draw;
         int result;
         int quads;
@@ -156,7 +162,8 @@ TEST_F(TextMeshDraw, FormattingUsesTypedArguments)
         {[&] { return f.mesh.drawFormat(0, 0, L"AAAAAAAAAAAA"); }, -1, 0},
         {[&] { return f.mesh.drawFormat(0, 0, L""); }, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         device()->clearRecords();
         ASSERT_EQ(m_renderer->beginFrame(), 1);
         EXPECT_EQ(c.draw(), c.result);
@@ -188,7 +195,8 @@ TEST_F(TextMeshDraw, TextLongerThanOneBatchDrawsWhole)
     m_renderer->endFrame();
     int vertices = 0;
     int indices = 0;
-    for (const auto& d : device()->draws()) {
+    for (const auto& d : device()->draws())
+    {
         vertices += d.vertexCount;
         indices += d.indexCount;
     }

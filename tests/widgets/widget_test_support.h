@@ -35,7 +35,8 @@ struct TestKerning
     int amount;
 };
 
-inline std::string makeFontXml(unsigned lineHeight, unsigned scaleW, unsigned scaleH, const std::vector<TestGlyph>& glyphs,
+inline std::string makeFontXml(unsigned lineHeight, unsigned scaleW, unsigned scaleH,
+                               const std::vector<TestGlyph>& glyphs,
                                const std::vector<TestKerning>& kernings = {})
 {
     std::ostringstream s;
@@ -48,7 +49,8 @@ inline std::string makeFontXml(unsigned lineHeight, unsigned scaleW, unsigned sc
           << "\" xadvance=\"" << g.xAdvance << "\"/>";
     s << "</chars><kernings>";
     for (const TestKerning& k : kernings)
-        s << "<kerning first=\"" << k.first << "\" second=\"" << k.second << "\" amount=\"" << k.amount << "\"/>";
+        s << "<kerning first=\"" << k.first << "\" second=\"" << k.second << "\" amount=\"" << k.amount
+          << "\"/>";
     s << "</kernings></font>";
     return s.str();
 }
@@ -65,7 +67,8 @@ inline std::string makeTga(int width, int height, const std::function<uint32_t(i
     out[16] = 32;
     out[17] = 0x28; // top-left origin, 8 alpha bits
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             const uint32_t c = pixel(x, y);
             out.push_back(char(c & 0xFF));
             out.push_back(char((c >> 8) & 0xFF));
@@ -79,7 +82,7 @@ inline std::string makeTga(int width, int height, const std::function<uint32_t(i
 // the resource manager's texture factory, and an input state.
 class WidgetWorld : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_widgets_XXXXXX";
@@ -123,7 +126,10 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
     }
 
-    plat::gpu::NullDevice* device() const { return static_cast<plat::gpu::NullDevice*>(m_renderer->getDevice()); }
+    plat::gpu::NullDevice* device() const
+    {
+        return static_cast<plat::gpu::NullDevice*>(m_renderer->getDevice());
+    }
     KES::KS_TEXTURE* defaultTexture() const { return m_renderer->getDefaultTexture(); }
 
     void pointerAt(int x, int y) { m_input->m_pointer = KES::KS_POINT(x, y); }

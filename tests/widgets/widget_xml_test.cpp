@@ -17,11 +17,12 @@
 
 using KES::KC_GUI_OBJECT;
 
-namespace {
+namespace
+{
 
 class WidgetXml : public WidgetWorld
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetWorld::SetUp();
@@ -46,7 +47,8 @@ protected:
 
 TEST_F(WidgetXml, ElementNamesIgnoreCaseAttributeNamesDoNot)
 {
-    struct Case {
+    struct Case
+    {
         const char* xml;
         int typeId; // -1: skipped
     };
@@ -70,14 +72,18 @@ TEST_F(WidgetXml, ElementNamesIgnoreCaseAttributeNamesDoNot)
         {"<PANEL9/>", -1},
         {"<NOSUCHWIDGET ID='1'/>", -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.xml);
         load(c.xml);
         KC_GUI_OBJECT* widget = m_root.findById(1);
-        if (c.typeId < 0) {
+        if (c.typeId < 0)
+        {
             EXPECT_EQ(widget, nullptr);
             EXPECT_TRUE(m_root.getRoot()->getChildren().empty());
-        } else {
+        }
+        else
+        {
             ASSERT_NE(widget, nullptr);
             EXPECT_EQ(widget->getTypeId(), c.typeId);
         }
@@ -99,7 +105,8 @@ TEST_F(WidgetXml, ContextNestsOneDrawLevelDeeper)
 {
     load("<PANEL ID='1' TEXTURE='pic.tga'><CONTEXT>"
          "<BUTTON5 ID='2' TEXTURE='strip.tga'/><UNLISTED ID='3'/><BUTTON5 ID='4'/>"
-         "<WLABEL ID='5' FONT='f.xml' FONT_TEXTURE='f.tga'><CONTEXT><BUTTON5 ID='6' TEXTURE='strip.tga'/></CONTEXT>"
+         "<WLABEL ID='5' FONT='f.xml' FONT_TEXTURE='f.tga'><CONTEXT><BUTTON5 ID='6' "
+         "TEXTURE='strip.tga'/></CONTEXT>"
          "</WLABEL></CONTEXT></PANEL><BUTTON5 ID='7' TEXTURE='strip.tga'/>");
     KC_GUI_OBJECT* panel = m_root.findById(1);
     ASSERT_NE(panel, nullptr);
@@ -113,7 +120,8 @@ TEST_F(WidgetXml, ContextNestsOneDrawLevelDeeper)
 
     const auto& levels = m_root.getDrawLevels();
     ASSERT_GE(levels.size(), 3u);
-    auto idsOf = [](const std::vector<KC_GUI_OBJECT*>& level) {
+    auto idsOf = [](const std::vector<KC_GUI_OBJECT*>& level)
+    {
         std::vector<int> ids;
         for (KC_GUI_OBJECT* w : level)
             ids.push_back(w->getId());
@@ -158,7 +166,8 @@ TEST_F(WidgetXml, SharedSettings)
 
 TEST_F(WidgetXml, LabelKeysAndLayoutColour)
 {
-    load("<WLABEL ID='1' FONT='f.xml' FONT_TEXTURE='f.tga' TEXT='Caf\xC3\xA9 100%' LINE_HEIGHT='33' HOT_SPOT='2'"
+    load("<WLABEL ID='1' FONT='f.xml' FONT_TEXTURE='f.tga' TEXT='Caf\xC3\xA9 100%' LINE_HEIGHT='33' "
+         "HOT_SPOT='2'"
          " FONT_COLOR='FF00FF00'/><WLABEL ID='2' FONT='f.xml' FONT_TEXTURE='f.tga'/>");
     auto* label = static_cast<KES::KC_GUI_WLABEL*>(m_root.findById(1));
     EXPECT_EQ(label->getText(), std::wstring(L"Caf\u00e9 100%"));
@@ -233,11 +242,13 @@ TEST_F(WidgetXml, NamedListIsChosenWithoutCase)
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string("<WINDOWS><L NAME='one'><BUTTON5 ID='1' TEXTURE='t'/></L>"
                                 "<L NAME='Two'><BUTTON5 ID='2' TEXTURE='t'/></L></WINDOWS>"));
-    struct Case {
+    struct Case
+    {
         const char* name;
         int id;
     };
-    for (const Case& c : {Case{"TWO", 2}, Case{"one", 1}, Case{"none", 1}}) {
+    for (const Case& c : {Case{"TWO", 2}, Case{"one", 1}, Case{"none", 1}})
+    {
         loadGuiFromXml(&m_root, doc.first_child(), c.name);
         EXPECT_NE(m_root.findById(c.id), nullptr) << c.name;
         EXPECT_EQ(m_root.getRoot()->getChildren().size(), 1u);
@@ -255,7 +266,8 @@ TEST_F(WidgetXml, LocalizeReplacesLabelTextsInTheWholeTree)
     KCStringTable table;
     table.load(&sheet);
     load("<WLABEL ID='1' FONT='f' FONT_TEXTURE='t' TEXT='title'/><PANEL ID='2' TEXTURE='pic.tga'><CONTEXT>"
-         "<WLABEL ID='3' FONT='f' FONT_TEXTURE='t' TEXT='title'/><WLABEL ID='4' FONT='f' FONT_TEXTURE='t' TEXT='nokey'/>"
+         "<WLABEL ID='3' FONT='f' FONT_TEXTURE='t' TEXT='title'/><WLABEL ID='4' FONT='f' FONT_TEXTURE='t' "
+         "TEXT='nokey'/>"
          "</CONTEXT></PANEL>");
     localizeGui(m_root.getRoot(), &table);
     EXPECT_EQ(static_cast<KES::KC_GUI_WLABEL*>(m_root.findById(1))->getText(), L"Solitaire \u2660");
