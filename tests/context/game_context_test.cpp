@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "engine/core/event_dispatcher.h"
 #include "engine/data/plist.h"
 #include "engine/data/string_table.h"
@@ -153,6 +156,21 @@ TEST_F(GameContextWindowMode, DesktopDecidesFullscreenAndBarSides)
         EXPECT_EQ(KES::KS_TRANSFORM3_AUTO::getScreenWidth(), 1024);
         EXPECT_EQ(KES::KS_TRANSFORM3_AUTO::getScreenHeight(), 768);
     }
+}
+
+TEST_F(GameContextWindowMode, SmallDesktopStoresFullscreenInTheUserCopy)
+{
+    gApplication->m_desktopSize = KES::KS_POINT(800, 600);
+    startResources();
+    ASSERT_TRUE(gGameContext::init("game.plist"));
+    EXPECT_TRUE(gGameContext::isFullscreen());
+    std::ifstream in(gGameContext::getSaveFolder() + "game.plist");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t key = text.find("<key>fullscreen</key>");
+    ASSERT_NE(key, std::string::npos) << text;
+    const size_t value = text.find_first_not_of(" \t\r\n", key + std::strlen("<key>fullscreen</key>"));
+    EXPECT_EQ(text.compare(value, 5, "<true"), 0) << text;
 }
 
 TEST_F(GameContextWindowMode, UnknownDesktopForcesNothing)
