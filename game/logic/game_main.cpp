@@ -11,6 +11,8 @@
 #include "engine/data/property_map.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
+#include "engine/data/plist.h"
+#include "game/logic/game_context.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/message_box.h"
 
@@ -44,11 +46,9 @@ void deleteSlot(KCCallback*& slot)
 // Folders searched for data, in mount order (unmounted in reverse).
 const char* const kMounts[] = {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"};
 
-// The edition's text for a key; empty until the edition store is wired in.
-std::string editionText(const char* /*key*/)
+std::string editionText(const char* key)
 {
-    // Game context hook: the edition dictionary's text for the key.
-    return std::string();
+    return gGameContext::getEdition().getString(key);
 }
 } // namespace
 
@@ -105,8 +105,10 @@ int onGameInit(intptr_t)
             gResourceManager->mount(mount);
     }
 
-    // Game context hook: gGameContext::init("game.plist"); false -> return -112.
-    // Game context hook: gGameContext::mountResourceLists(); false -> return -112.
+    if (!gGameContext::init("game.plist"))
+        return -112;
+    if (!gGameContext::mountResourceLists())
+        return -112;
     // Loading screen hook: gLoadingScreen = new gcLoadingScreen(&loadGameWork);
     // let it take its textures, then gLoadingScreen->start().
     return 1;
@@ -234,10 +236,10 @@ int onGameExit(intptr_t)
         return 1;
 
     // Game object hook: gcGame::releaseLevel(), then gcGame::shutdown().
-    // Game context hook: gGameContext::free().
+    gGameContext::free();
     if (gResourceManager != nullptr)
         gResourceManager->collectGarbage();
-    // Game context hook: gGameContext::unmountResourceLists().
+    gGameContext::unmountResourceLists();
     if (gResourceManager != nullptr)
     {
         for (int i = static_cast<int>(sizeof(kMounts) / sizeof(kMounts[0])) - 1; i >= 0; --i)

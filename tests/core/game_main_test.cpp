@@ -99,8 +99,8 @@ TEST_F(ExitTargets, OpensOnlyPathsInsideTheBaseFolder)
     EXPECT_NE(opened.find(base + "play more.exe\n"), std::string::npos);
 }
 
-// Runs the real program headless in a scratch folder with its own runtime
-// folder for the single-instance lock.
+// Runs the real program headless on the sample data the build made, with its
+// own runtime folder (single-instance lock) and data folder (saves).
 class GameProcess : public ScratchFolder
 {
 protected:
@@ -108,9 +108,11 @@ protected:
     {
         ScratchFolder::SetUp();
         m_binary = std::string(KES_BINARY_DIR) + "/app/mevralt-solitaire";
+        m_dataFolder = std::string(KES_BINARY_DIR) + "/sample";
         if (::access(m_binary.c_str(), X_OK) != 0)
             GTEST_SKIP() << "the game is not built: " << m_binary;
-        ASSERT_EQ(::mkdir((m_folder + "/Resources").c_str(), 0755), 0);
+        if (::access((m_dataFolder + "/Resources").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no sample data in " << m_dataFolder;
         ASSERT_EQ(::mkdir((m_folder + "/run").c_str(), 0700), 0);
     }
     void TearDown() override
@@ -131,7 +133,7 @@ protected:
         pid_t pid = ::fork();
         if (pid == 0)
         {
-            if (::chdir(m_folder.c_str()) != 0)
+            if (::chdir(m_dataFolder.c_str()) != 0)
                 ::_exit(120);
             setenv("KES_HEADLESS", "1", 1);
             setenv("XDG_RUNTIME_DIR", (m_folder + "/run").c_str(), 1);
@@ -216,6 +218,7 @@ protected:
     bool stillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
     std::string m_binary;
+    std::string m_dataFolder;
     std::vector<pid_t> m_started;
 };
 

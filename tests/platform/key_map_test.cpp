@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 struct KeyCase
@@ -50,5 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDLK_MINUS, SDL_SCANCODE_MINUS, 189}, KeyCase{SDLK_PERIOD, SDL_SCANCODE_PERIOD, 190},
         KeyCase{SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 192}, KeyCase{SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
         // Keys without a virtual number are dropped.
-        KeyCase{SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0}, KeyCase{SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}));
+        KeyCase{SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0}, KeyCase{SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        return "Scancode" + std::to_string(info.param.scancode) + "ToVk" + std::to_string(info.param.vk) + "_" +
+               std::to_string(info.index);
+    });
 } // namespace
