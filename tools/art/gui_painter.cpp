@@ -433,6 +433,98 @@ Canvas paintEarLine(const PictureEntry& e)
     c.clear(palette::goldDark().withAlpha(0.85f));
     return c;
 }
+// Fraction f of a ring (clockwise from the top) as a shape.
+Sdf ringArc(float cx, float cy, float r, float width, float f)
+{
+    return [=](float x, float y) {
+        const float d = std::fabs(std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r) - width * 0.5f;
+        float a = std::atan2(x - cx, -(y - cy)); // 0 at the top, clockwise
+        if (a < 0.0f)
+            a += 2.0f * kPi;
+        return a <= f * 2.0f * kPi ? d : std::max(d, 1.0f);
+    };
+}
+
+Canvas paintHud(const PictureEntry& e)
+{
+    Canvas c(e.width, e.height);
+    const int w = e.width / e.frames;
+    switch (e.variant)
+    {
+    case kHudBar:
+        c.fill(roundedRect(-20, -20, e.width + 40.0f, e.height + 18.0f, 18.0f), [&](float, float y) {
+            return mix(Rgba::hex(0x0f2231, 0.85f), Rgba::hex(0x1d3b52, 0.75f), y / e.height);
+        });
+        c.fill(capsule(24, e.height - 3.0f, e.width - 24.0f, e.height - 3.0f, 0.8f), palette::gold().withAlpha(0.6f));
+        break;
+    case kHudCounter:
+    {
+        const Sdf pill = roundedRect(3, 3, e.width - 6.0f, e.height - 6.0f, (e.height - 6.0f) * 0.5f);
+        c.shadow(offset(pill, 0.5f), palette::shadow(0.4f), 2.0f);
+        c.fill(pill, [&](float, float y) { return mix(Rgba::hex(0x24465e, 0.92f), Rgba::hex(0x152b3c, 0.92f), y / e.height); });
+        c.fill(outline(offset(pill, -0.8f), 1.6f), palette::gold().withAlpha(0.8f));
+        break;
+    }
+    case kHudMultiplier:
+    case kHudLevelProgress:
+        for (int f = 0; f < e.frames; ++f)
+        {
+            const float cx = f * w + w * 0.5f;
+            const float cy = e.height * 0.5f;
+            const float fill = static_cast<float>(f) / (e.frames - 1);
+            const Box box = frameBox(f * w, w, e.height);
+            if (e.variant == kHudMultiplier)
+            {
+                c.fill(circle(cx, cy, 27.0f), Rgba::hex(0x14283a, 0.85f), box);
+                c.fill(outline(circle(cx, cy, 22.0f), 7.0f), Rgba::hex(0x2b4a60), box);
+                if (f > 0)
+                    c.fill(ringArc(cx, cy, 22.0f, 7.0f, fill), mix(palette::teal(), palette::gold(), fill), box);
+            }
+            else
+            {
+                const Sdf shape = star(cx, cy + 2.0f, 27.0f, 12.0f, 5);
+                c.fill(shape, Rgba::hex(0x2b4a60, 0.9f), box);
+                const float level = cy + 27.0f - 54.0f * fill;
+                c.fill(intersect(shape, [=](float, float y) { return level - y; }), palette::gold(), box);
+                c.fill(outline(offset(shape, -0.5f), 1.5f), palette::goldLight(), box);
+            }
+        }
+        break;
+    case kHudThrowSlot:
+    {
+        const Sdf box = roundedRect(3, 3, e.width - 6.0f, e.height - 6.0f, 8.0f);
+        c.fill(box, Rgba::hex(0x14283a, 0.85f));
+        c.fill(outline(offset(box, -0.8f), 1.6f), palette::goldLight().withAlpha(0.8f));
+        break;
+    }
+    case kHudCardSlot:
+    {
+        const Sdf card = roundedRect(4, 4, e.width - 8.0f, e.height - 8.0f, 7.0f);
+        c.fill(card, palette::night().withAlpha(0.3f));
+        // Dashed rim: the outline broken by a pattern along its perimeter.
+        c.fill([=](float x, float y) {
+            const float d = std::fabs(card(x, y) + 1.0f) - 1.0f;
+            const float along = x + y;
+            return std::fmod(along, 12.0f) < 7.0f ? d : std::max(d, 1.0f);
+        }, palette::cream().withAlpha(0.55f));
+        break;
+    }
+    default: // bonus burst
+        for (int f = 0; f < e.frames; ++f)
+        {
+            const float t = static_cast<float>(f) / (e.frames - 1);
+            const float cx = f * w + w * 0.5f;
+            const float cy = e.height * 0.5f;
+            const Box box = frameBox(f * w, w, e.height);
+            const float fade = 1.0f - 0.85f * t * t;
+            c.shadow(circle(cx, cy, 6.0f + 30.0f * t), palette::goldLight().withAlpha(0.6f * fade), 8.0f, box);
+            c.fill(star(cx, cy, 12.0f + 30.0f * t, 5.0f + 12.0f * t, 8, t), palette::goldLight().withAlpha(fade), box);
+            c.fill(outline(circle(cx, cy, 10.0f + 34.0f * t), 2.0f), palette::cream().withAlpha(fade * 0.8f), box);
+        }
+        break;
+    }
+    return c;
+}
 } // namespace
 
 Canvas paintControl(const PictureEntry& e)
@@ -465,6 +557,8 @@ Canvas paintControl(const PictureEntry& e)
         return paintEarTile(e);
     case PictureKind::EarLine:
         return paintEarLine(e);
+    case PictureKind::HudPiece:
+        return paintHud(e);
     default:
         return Canvas(e.width, e.height);
     }

@@ -35,7 +35,8 @@ enum class PictureKind
     Logo,
     Splash,      // variant: which splash
     Spinner,     // frames in one row
-    Particle     // variant: particle look; frames in one row
+    Particle,    // variant: particle look; frames in one row
+    HudPiece     // variant: which piece; animations have frames in one row
 };
 
 struct PictureEntry
@@ -69,6 +70,17 @@ enum ButtonIcon
     kIconPlus,
     kIconMinus,
     kIconCount
+};
+
+enum HudPiece
+{
+    kHudBar = 0,       // translucent band behind the top counters
+    kHudCounter,       // pill behind one counter
+    kHudMultiplier,    // ring filling up frame by frame
+    kHudLevelProgress, // star filling up frame by frame
+    kHudThrowSlot,     // box for one throw's count
+    kHudCardSlot,      // empty place of a card
+    kHudBonusBurst     // burst played when a bonus is won
 };
 
 enum ParticleLook
@@ -155,6 +167,13 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {title + "splash_2.png", 1024, 768, 1, PictureKind::Splash, 1},
         {title + "loading_spinner.png", 64 * 8, 64, 8, PictureKind::Spinner, 0},
     };
+    list.push_back({gui + "hud_bar.png", 1024, 64, 1, PictureKind::HudPiece, kHudBar});
+    list.push_back({gui + "hud_counter.png", 180, 52, 1, PictureKind::HudPiece, kHudCounter});
+    list.push_back({gui + "hud_multiplier.png", 64 * 10, 64, 10, PictureKind::HudPiece, kHudMultiplier});
+    list.push_back({gui + "hud_level_progress.png", 64 * 8, 64, 8, PictureKind::HudPiece, kHudLevelProgress});
+    list.push_back({gui + "hud_throw_slot.png", 44, 44, 1, PictureKind::HudPiece, kHudThrowSlot});
+    list.push_back({gui + "hud_card_slot.png", 84, 116, 1, PictureKind::HudPiece, kHudCardSlot});
+    list.push_back({gui + "hud_bonus_burst.png", 96 * 8, 96, 8, PictureKind::HudPiece, kHudBonusBurst});
     for (int back = 0; back < 13; ++back)
         list.push_back({cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
     const std::string fx = "data/share/fx/";
