@@ -16,11 +16,14 @@ struct Generator
     std::string program;
 };
 
-void PrintTo(const Generator& g, std::ostream* os) { *os << g.name; }
+void PrintTo(const Generator& g, std::ostream* os)
+{
+    *os << g.name;
+}
 
 class SampleGenerator : public ::testing::TestWithParam<Generator>
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_first = sampletest::makeTempFolder();
@@ -51,12 +54,16 @@ TEST_P(SampleGenerator, WritesTheSameBytesOnEveryRun)
         ASSERT_TRUE(sampletest::readFile(m_first + "/" + file, a));
         ASSERT_TRUE(sampletest::readFile(m_second + "/" + file, b));
         EXPECT_TRUE(a == b) << file << " differs between two runs";
-        ASSERT_TRUE(sampletest::readFile(sampletest::resourcePath(file), built)) << file << " missing from the build";
+        ASSERT_TRUE(sampletest::readFile(sampletest::resourcePath(file), built))
+            << file << " missing from the build";
         EXPECT_TRUE(a == built) << file << " differs from the build's copy";
     }
 }
 
-std::string generatorName(const ::testing::TestParamInfo<Generator>& info) { return info.param.name; }
+std::string generatorName(const ::testing::TestParamInfo<Generator>& info)
+{
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(All, SampleGenerator,
                          ::testing::Values(Generator{"fonts", KES_GEN_FONTS}, Generator{"art", KES_GEN_ART},

@@ -1,9 +1,9 @@
 #include "tests/sample/sample_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <cstdio>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
@@ -17,9 +17,15 @@ extern char** environ;
 namespace sampletest
 {
 
-std::string resources() { return std::string(KES_BINARY_DIR) + "/sample/Resources"; }
+std::string resources()
+{
+    return std::string(KES_BINARY_DIR) + "/sample/Resources";
+}
 
-std::string resourcePath(const std::string& relative) { return resources() + "/" + relative; }
+std::string resourcePath(const std::string& relative)
+{
+    return resources() + "/" + relative;
+}
 
 std::string pathOfResourceName(const std::string& name)
 {
@@ -97,7 +103,10 @@ std::string makeTempFolder()
 
 namespace
 {
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
 } // namespace
 
 void removeTree(const std::string& path)

@@ -58,7 +58,10 @@ struct Glyph
     long x, y, width, height, xoffset, yoffset, xadvance;
 };
 
-void PrintTo(const FontListEntry& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const FontListEntry& e, std::ostream* os)
+{
+    *os << e.name;
+}
 
 class SampleFont : public ::testing::TestWithParam<FontListEntry>
 {
@@ -181,18 +184,18 @@ TEST_P(SampleFont, CoversAsciiLatinOneAndCyrillic)
         const char* what;
     };
     const Range ranges[] = {
-        {32, 126, "printable ASCII"},
-        {0xC0, 0xFF, "Latin-1 letters"},
-        {0x410, 0x44F, "Cyrillic letters"},
-        {0x401, 0x401, "Cyrillic Yo"},
-        {0x451, 0x451, "Cyrillic yo"},
+        {32, 126, "printable ASCII"},  {0xC0, 0xFF, "Latin-1 letters"}, {0x410, 0x44F, "Cyrillic letters"},
+        {0x401, 0x401, "Cyrillic Yo"}, {0x451, 0x451, "Cyrillic yo"},
     };
     for (const Range& r : ranges)
         for (unsigned c = r.first; c <= r.last; ++c)
             EXPECT_EQ(ids.count(c), 1u) << r.what << ": missing " << c;
 }
 
-std::string fontName(const ::testing::TestParamInfo<FontListEntry>& info) { return info.param.name; }
+std::string fontName(const ::testing::TestParamInfo<FontListEntry>& info)
+{
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryListedFont, SampleFont, ::testing::ValuesIn(readFontList()), fontName);
 } // namespace

@@ -11,7 +11,10 @@
 
 namespace kestools
 {
-void PrintTo(const PictureEntry& e, std::ostream* os) { *os << e.path; }
+void PrintTo(const PictureEntry& e, std::ostream* os)
+{
+    *os << e.path;
+}
 } // namespace kestools
 
 namespace
@@ -40,7 +43,8 @@ struct Image
 bool load(const std::string& relative, Image& image)
 {
     int n = 0;
-    unsigned char* data = stbi_load(sampletest::resourcePath(relative).c_str(), &image.width, &image.height, &n, 4);
+    unsigned char* data =
+        stbi_load(sampletest::resourcePath(relative).c_str(), &image.width, &image.height, &n, 4);
     if (!data)
         return false;
     image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
@@ -75,7 +79,8 @@ std::string pictureName(const ::testing::TestParamInfo<PictureEntry>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SamplePicture, ::testing::ValuesIn(kestools::pictureCatalogue()), pictureName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, SamplePicture, ::testing::ValuesIn(kestools::pictureCatalogue()),
+                         pictureName);
 
 // The frame counts the widgets cut their strips into.
 TEST(SamplePictureStrips, FrameCountsMatchTheWidgets)
@@ -112,12 +117,12 @@ TEST(SamplePictureSet, HoldsThePiecesTheScreensNeed)
         cardSheets += e.kind == PictureKind::CardSheet;
         packBackgrounds += e.path.find("background_pack") != std::string::npos;
     }
-    for (PictureKind k : {PictureKind::CheckBox, PictureKind::SwitchTrack, PictureKind::SwitchThumb,
-                          PictureKind::Panel, PictureKind::PanelPiece, PictureKind::LineBox, PictureKind::ListPanel,
-                          PictureKind::ListRow, PictureKind::ListSelection, PictureKind::ProgressBar,
-                          PictureKind::SliderTrack, PictureKind::SliderThumb, PictureKind::StepSlider,
-                          PictureKind::PageDots, PictureKind::Cursor, PictureKind::EarTile, PictureKind::EarLine,
-                          PictureKind::Logo, PictureKind::Splash})
+    for (PictureKind k :
+         {PictureKind::CheckBox, PictureKind::SwitchTrack, PictureKind::SwitchThumb, PictureKind::Panel,
+          PictureKind::PanelPiece, PictureKind::LineBox, PictureKind::ListPanel, PictureKind::ListRow,
+          PictureKind::ListSelection, PictureKind::ProgressBar, PictureKind::SliderTrack,
+          PictureKind::SliderThumb, PictureKind::StepSlider, PictureKind::PageDots, PictureKind::Cursor,
+          PictureKind::EarTile, PictureKind::EarLine, PictureKind::Logo, PictureKind::Splash})
         EXPECT_EQ(kinds.count(k), 1u) << static_cast<int>(k);
     EXPECT_GE(buttons, 3) << "buttons in a few sizes";
     EXPECT_GE(cardSheets, 2) << "two face sets to choose from";

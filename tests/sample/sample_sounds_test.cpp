@@ -13,7 +13,10 @@
 
 namespace kestools
 {
-void PrintTo(const SoundEntry& e, std::ostream* os) { *os << e.path; }
+void PrintTo(const SoundEntry& e, std::ostream* os)
+{
+    *os << e.path;
+}
 } // namespace kestools
 
 namespace
@@ -92,7 +95,10 @@ TEST_P(SampleSound, DecodesToItsExactLength)
     }
 }
 
-std::string soundName(const ::testing::TestParamInfo<SoundEntry>& info) { return info.param.name; }
+std::string soundName(const ::testing::TestParamInfo<SoundEntry>& info)
+{
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SampleSound, ::testing::ValuesIn(kestools::soundCatalogue()), soundName);
 
@@ -122,7 +128,8 @@ TEST(SampleSoundSet, StreamsCarryTheFixedSerial)
         ASSERT_TRUE(sampletest::readFile(sampletest::resourcePath(e.path), bytes)) << e.path;
         ASSERT_GE(bytes.size(), 18u);
         ASSERT_EQ(bytes.compare(0, 4, "OggS"), 0) << e.path;
-        const uint32_t serial = static_cast<unsigned char>(bytes[14]) | (static_cast<unsigned char>(bytes[15]) << 8) |
+        const uint32_t serial = static_cast<unsigned char>(bytes[14]) |
+                                (static_cast<unsigned char>(bytes[15]) << 8) |
                                 (static_cast<unsigned char>(bytes[16]) << 16) |
                                 (static_cast<uint32_t>(static_cast<unsigned char>(bytes[17])) << 24);
         EXPECT_EQ(serial, static_cast<uint32_t>(kestools::kOggSerial)) << e.path;

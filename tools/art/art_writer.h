@@ -12,7 +12,7 @@ namespace kestools
 // was written, so the generator can check it against the picture catalogue.
 class ArtWriter
 {
-public:
+  public:
     explicit ArtWriter(std::string resources) : m_resources(std::move(resources)) {}
 
     // path is relative to the Resources folder ("data/share/image/gui/x.png").
@@ -27,7 +27,7 @@ public:
     const std::vector<Written>& written() const { return m_written; }
     bool failed() const { return m_failed; }
 
-private:
+  private:
     std::string m_resources;
     std::vector<Written> m_written;
     bool m_failed = false;

@@ -24,7 +24,10 @@ Sdf cardShape(float grow = 0.0f)
     return roundedRect(kCardX - grow, kCardY - grow, kCardW + 2 * grow, kCardH + 2 * grow, G::kRadius + grow);
 }
 
-Canvas cell() { return Canvas(G::kCellWidth, G::kCellHeight); }
+Canvas cell()
+{
+    return Canvas(G::kCellWidth, G::kCellHeight);
+}
 
 const TrueTypeFace& face(const char* file, float size)
 {
@@ -80,7 +83,8 @@ Rgba suitColour(Suit suit, FaceStyle style)
 // Suit colour with a gentle top-to-bottom sheen.
 Paint suitPaint(const Rgba& colour, float top, float bottom)
 {
-    return [=](float, float y) {
+    return [=](float, float y)
+    {
         const float t = std::clamp((y - top) / std::max(bottom - top, 1.0f), 0.0f, 1.0f);
         return mix(lighten(colour, 0.18f), darken(colour, 0.12f), t);
     };
@@ -89,7 +93,8 @@ Paint suitPaint(const Rgba& colour, float top, float bottom)
 void drawSuit(Canvas& c, Suit suit, float cx, float cy, float size, const Rgba& colour, bool flipped = false)
 {
     const Sdf shape = flipped ? suitShapeFlipped(suit, cx, cy, size) : suitShape(suit, cx, cy, size);
-    c.fill(shape, suitPaint(colour, cy - size * 0.5f, cy + size * 0.5f), boxAround(cx, cy, size * 0.6f, size * 0.6f));
+    c.fill(shape, suitPaint(colour, cy - size * 0.5f, cy + size * 0.5f),
+           boxAround(cx, cy, size * 0.6f, size * 0.6f));
 }
 
 const char* rankLabel(int rank)
@@ -124,10 +129,11 @@ std::vector<Pip> pipLayout(int count)
     case 8:
         return {{0, 0}, {2, 0}, {1, 0.25f}, {0, 0.5f}, {2, 0.5f}, {1, 0.75f}, {0, 1}, {2, 1}};
     case 9:
-        return {{0, 0}, {2, 0}, {0, third}, {2, third}, {1, 0.5f}, {0, 2 * third}, {2, 2 * third}, {0, 1}, {2, 1}};
+        return {{0, 0},         {2, 0},         {0, third}, {2, third}, {1, 0.5f},
+                {0, 2 * third}, {2, 2 * third}, {0, 1},     {2, 1}};
     case 10:
-        return {{0, 0},         {2, 0},     {1, third * 0.5f}, {0, third}, {2, third}, {0, 2 * third},
-                {2, 2 * third}, {1, 1 - third * 0.5f}, {0, 1}, {2, 1}};
+        return {{0, 0},         {2, 0},         {1, third * 0.5f},     {0, third}, {2, third},
+                {0, 2 * third}, {2, 2 * third}, {1, 1 - third * 0.5f}, {0, 1},     {2, 1}};
     default:
         return {};
     }
@@ -173,10 +179,12 @@ void paintCourt(Canvas& c, int rank, Suit suit, const Rgba& colour)
     const float fw = kCardW - 34.0f;
     const float fh = kCardH - 28.0f;
     const Sdf frame = roundedRect(fx, fy, fw, fh, 4.0f);
-    c.fill(frame, [&](float, float y) {
-        const float t = (y - fy) / fh;
-        return mix(lighten(colour, 0.86f), lighten(colour, 0.72f), t);
-    });
+    c.fill(frame,
+           [&](float, float y)
+           {
+               const float t = (y - fy) / fh;
+               return mix(lighten(colour, 0.86f), lighten(colour, 0.72f), t);
+           });
     c.fill(outline(frame, 1.4f), colour.withAlpha(0.85f));
     const float cx = fx + fw * 0.5f;
     if (rank == 11)
@@ -226,7 +234,8 @@ void paintLargePrintFace(Canvas& c, int rank, Suit suit)
     drawSuit(c, suit, kCardX + kCardW - 14.0f, kCardY + 17.0f, 15.0f, colour);
     drawSuit(c, suit, kCardX + kCardW * 0.5f, kCardY + kCardH * 0.68f, 42.0f, colour);
     Canvas corner = cell();
-    face("DejaVuSans-Bold.ttf", 13.0f).drawCentred(corner, rankLabel(rank), kCardX + 9.0f, kCardY + 9.0f, colour);
+    face("DejaVuSans-Bold.ttf", 13.0f)
+        .drawCentred(corner, rankLabel(rank), kCardX + 9.0f, kCardY + 9.0f, colour);
     drawRotatedHalfTurn(c, corner);
 }
 
@@ -242,9 +251,8 @@ void paintBase(Canvas& c, FaceStyle style)
 void paintTargetBase(Canvas& c, FaceStyle style)
 {
     paintBase(c, style);
-    c.fill(offset(cardShape(), -1.0f), [&](float, float y) {
-        return mix(Rgba::hex(0xfff4cf, 0.9f), Rgba::hex(0xf6dfa0, 0.9f), (y - kCardY) / kCardH);
-    });
+    c.fill(offset(cardShape(), -1.0f), [&](float, float y)
+           { return mix(Rgba::hex(0xfff4cf, 0.9f), Rgba::hex(0xf6dfa0, 0.9f), (y - kCardY) / kCardH); });
     c.fill(outline(offset(cardShape(), -1.2f), 2.4f), palette::gold());
     c.fill(outline(offset(cardShape(), -4.5f), 1.0f), palette::goldDark().withAlpha(0.7f));
 }
@@ -255,9 +263,8 @@ void paintTargetOverlay(Canvas& c)
     const float cx = kCardX + kCardW * 0.5f;
     const float cy = kCardY + kCardH * 0.5f;
     c.shadow(circle(cx, cy, 17.0f), palette::shadow(0.4f), 3.0f);
-    c.fill(circle(cx, cy, 17.0f), [&](float, float y) {
-        return mix(palette::goldLight(), palette::goldDark(), (y - cy + 17.0f) / 34.0f);
-    });
+    c.fill(circle(cx, cy, 17.0f), [&](float, float y)
+           { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 17.0f) / 34.0f); });
     c.fill(star(cx, cy + 1.0f, 12.0f, 5.0f, 5), palette::white());
 }
 
@@ -281,8 +288,8 @@ void paintJoker(Canvas& c, FaceStyle style)
         c.fill(circle(px, py, 8.0f), colours[i].withAlpha(0.9f));
     }
     c.shadow(star(cx, cy, 20.0f, 9.0f, 5), palette::shadow(0.35f), 2.0f);
-    c.fill(star(cx, cy, 20.0f, 9.0f, 5),
-           [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 20) / 40); });
+    c.fill(star(cx, cy, 20.0f, 9.0f, 5), [&](float, float y)
+           { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 20) / 40); });
     const Rgba ink = style == FaceStyle::Classic ? palette::crimson() : palette::ink();
     const TrueTypeFace& font = face("DejaVuSans-Bold.ttf", 14.0f);
     Canvas text = cell();
@@ -296,8 +303,8 @@ void paintBonusMark(Canvas& c)
     const float cx = kCardX + kCardW - 9.0f;
     const float cy = kCardY + 11.0f;
     c.shadow(circle(cx, cy + 1.0f, 11.0f), palette::shadow(0.45f), 2.0f);
-    c.fill(circle(cx, cy, 11.0f),
-           [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 11) / 22); });
+    c.fill(circle(cx, cy, 11.0f), [&](float, float y)
+           { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 11) / 22); });
     c.fill(outline(circle(cx, cy, 8.5f), 1.0f), palette::goldDark());
     c.fill(star(cx, cy + 0.5f, 6.5f, 2.8f, 5), palette::white());
 }
@@ -360,17 +367,18 @@ void paintBack(Canvas& c, int index)
     const Sdf inner = roundedRect(kCardX + 5, kCardY + 5, kCardW - 10, kCardH - 10, 4.0f);
     const float cx = kCardX + kCardW * 0.5f;
     const float cy = kCardY + kCardH * 0.5f;
-    c.fill(inner, [&](float x, float y) {
-        const float t = (y - kCardY) / kCardH;
-        const Rgba ground = mix(lighten(base, 0.12f), darken(base, 0.18f), t);
-        const float p = patternValue(style.pattern, x - cx, y - cy);
-        return mix(ground, accent, p * 0.45f);
-    });
+    c.fill(inner,
+           [&](float x, float y)
+           {
+               const float t = (y - kCardY) / kCardH;
+               const Rgba ground = mix(lighten(base, 0.12f), darken(base, 0.18f), t);
+               const float p = patternValue(style.pattern, x - cx, y - cy);
+               return mix(ground, accent, p * 0.45f);
+           });
     c.fill(outline(offset(inner, -2.5f), 1.0f), accent.withAlpha(0.8f));
     c.shadow(circle(cx, cy, 15.0f), palette::shadow(0.45f), 3.0f);
-    c.fill(circle(cx, cy, 15.0f), [&](float, float y) {
-        return mix(lighten(base, 0.25f), darken(base, 0.1f), (y - cy + 15) / 30);
-    });
+    c.fill(circle(cx, cy, 15.0f),
+           [&](float, float y) { return mix(lighten(base, 0.25f), darken(base, 0.1f), (y - cy + 15) / 30); });
     c.fill(outline(circle(cx, cy, 13.0f), 1.5f), accent);
     const Suit suit = static_cast<Suit>(index % 4);
     drawSuit(c, suit, cx, cy, 14.0f, accent);

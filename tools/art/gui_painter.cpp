@@ -49,7 +49,10 @@ Rgba stateColour(const Rgba& base, int state)
     }
 }
 
-Box frameBox(int x0, int w, int h) { return {x0, 0, x0 + w, h}; }
+Box frameBox(int x0, int w, int h)
+{
+    return {x0, 0, x0 + w, h};
+}
 
 // The shared body of every push button: a rounded slab with a soft
 // shadow, a light top sheen and a darker rim. Returns the slab's shape.
@@ -69,17 +72,23 @@ Sdf paintSlab(Canvas& c, int x0, int w, int h, int state, const Rgba& base, floa
     if (state == kHover)
         c.shadow(offset(slab, 1.0f), palette::goldLight().withAlpha(0.55f), 2.5f, box);
     const Rgba colour = stateColour(base, state);
-    c.fill(slab, [&](float, float py) {
-        const float t = (py - y) / bh;
-        return mix(lighten(colour, 0.22f), darken(colour, 0.18f), t);
-    }, box);
+    c.fill(
+        slab,
+        [&](float, float py)
+        {
+            const float t = (py - y) / bh;
+            return mix(lighten(colour, 0.22f), darken(colour, 0.18f), t);
+        },
+        box);
     // Sheen over the upper half.
-    c.fill(intersect(slab, roundedRect(x + 2, y + 1.5f, bw - 4, bh * 0.48f, radius * 0.8f)),
-           [&](float, float py) {
-               const float t = (py - y) / (bh * 0.5f);
-               return Rgba{1, 1, 1, 0.22f * (1.0f - t)};
-           },
-           box);
+    c.fill(
+        intersect(slab, roundedRect(x + 2, y + 1.5f, bw - 4, bh * 0.48f, radius * 0.8f)),
+        [&](float, float py)
+        {
+            const float t = (py - y) / (bh * 0.5f);
+            return Rgba{1, 1, 1, 0.22f * (1.0f - t)};
+        },
+        box);
     const Rgba rim = state == kChecked ? palette::goldLight() : darken(colour, 0.35f);
     c.fill(outline(offset(slab, -0.6f), state == kChecked ? 2.4f : 1.2f), rim, box);
     if (state == kChecked)
@@ -120,7 +129,8 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
     {
         // Three quarters of a ring ending in an arrow head.
         const float r = s * 0.55f;
-        const Sdf ring = [=](float x, float y) {
+        const Sdf ring = [=](float x, float y)
+        {
             const float d = std::fabs(std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r) - t;
             const float a = std::atan2(y - cy, x - cx);
             // Leave open the upper left quarter.
@@ -129,8 +139,9 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
         c.fill(ring, colour, box);
         const float hx = cx - r * 0.05f;
         const float hy = cy - r;
-        c.fill(polygon({{hx - s * 0.45f, hy}, {hx + s * 0.1f, hy - s * 0.45f}, {hx + s * 0.1f, hy + s * 0.45f}}),
-               colour, box);
+        c.fill(
+            polygon({{hx - s * 0.45f, hy}, {hx + s * 0.1f, hy - s * 0.45f}, {hx + s * 0.1f, hy + s * 0.45f}}),
+            colour, box);
         break;
     }
     case kIconShuffle:
@@ -142,7 +153,9 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
         for (float sy : {-1.0f, 1.0f})
         {
             const float hy = cy + sy * s * 0.35f;
-            c.fill(polygon({{cx + w * 0.35f, hy - s * 0.3f}, {cx + w + s * 0.1f, hy}, {cx + w * 0.35f, hy + s * 0.3f}}),
+            c.fill(polygon({{cx + w * 0.35f, hy - s * 0.3f},
+                            {cx + w + s * 0.1f, hy},
+                            {cx + w * 0.35f, hy + s * 0.3f}}),
                    colour, box);
         }
         break;
@@ -153,7 +166,8 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
     case kIconHelp:
     {
         const float r = s * 0.38f;
-        const Sdf hook = [=](float x, float y) {
+        const Sdf hook = [=](float x, float y)
+        {
             const float ox = x - cx;
             const float oy = y - (cy - s * 0.22f);
             const float d = std::fabs(std::sqrt(ox * ox + oy * oy) - r) - t * 0.85f;
@@ -170,7 +184,8 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
                    colour, box);
         break;
     case kIconPlus:
-        c.fill(unite(capsule(cx - s * 0.55f, cy, cx + s * 0.55f, cy, t), capsule(cx, cy - s * 0.55f, cx, cy + s * 0.55f, t)),
+        c.fill(unite(capsule(cx - s * 0.55f, cy, cx + s * 0.55f, cy, t),
+                     capsule(cx, cy - s * 0.55f, cx, cy + s * 0.55f, t)),
                colour, box);
         break;
     case kIconMinus:
@@ -241,8 +256,10 @@ Canvas paintCheckBox(const PictureEntry& e)
             c.shadow(offset(body, 1.0f), palette::goldLight().withAlpha(0.6f), 2.5f, box);
         const Rgba top = state == kPressed ? Rgba::hex(0xdfe7e6) : palette::cream();
         const Rgba bottom = state == kPressed ? Rgba::hex(0xc9d6d4) : palette::paper();
-        c.fill(body, [&](float, float y) { return mix(top, bottom, y / e.height); }, box);
-        const Rgba rim = state == kDisabled ? palette::slate() : (state == kHover ? palette::teal() : Rgba::hex(0x2b6f6e));
+        c.fill(
+            body, [&](float, float y) { return mix(top, bottom, y / e.height); }, box);
+        const Rgba rim =
+            state == kDisabled ? palette::slate() : (state == kHover ? palette::teal() : Rgba::hex(0x2b6f6e));
         c.fill(outline(offset(body, -0.8f), 1.8f), rim, box);
         if (state == kDisabled)
             c.fill(body, Rgba{0.75f, 0.78f, 0.8f, 0.45f}, box);
@@ -255,14 +272,16 @@ Canvas paintSwitchTrack(const PictureEntry& e)
     Canvas c(e.width, e.height);
     const float h = e.height - 4.0f;
     const Sdf track = roundedRect(2, 2, e.width - 4.0f, h, h * 0.5f);
-    c.fill(track, [&](float, float y) { return mix(darken(palette::deepSea(), 0.2f), palette::sea(), y / e.height); });
+    c.fill(track, [&](float, float y)
+           { return mix(darken(palette::deepSea(), 0.2f), palette::sea(), y / e.height); });
     c.fill(outline(offset(track, -0.6f), 1.2f), palette::shadow(0.6f));
     // Inner shadow along the top edge.
     c.fill(subtract(track, roundedRect(2, 4.5f, e.width - 4.0f, h, h * 0.5f)), palette::shadow(0.5f));
     // Visible right half when the thumb sits left (checked): a tick.
     const float cy = e.height * 0.5f;
     const float rx = e.width * 0.73f;
-    c.fill(unite(capsule(rx - 7.0f, cy, rx - 2.0f, cy + 5.0f, 2.2f), capsule(rx - 2.0f, cy + 5.0f, rx + 7.0f, cy - 6.0f, 2.2f)),
+    c.fill(unite(capsule(rx - 7.0f, cy, rx - 2.0f, cy + 5.0f, 2.2f),
+                 capsule(rx - 2.0f, cy + 5.0f, rx + 7.0f, cy - 6.0f, 2.2f)),
            palette::mint());
     // Visible left half when the thumb sits right: a ring for "off".
     c.fill(outline(circle(e.width * 0.27f, cy, 6.0f), 2.4f), palette::slate());
@@ -276,7 +295,8 @@ Canvas paintSwitchThumb(const PictureEntry& e)
     const float cx = e.width * 0.5f;
     const float cy = e.height * 0.5f - 0.5f;
     c.shadow(circle(cx, cy + 1.5f, r), palette::shadow(0.5f), 2.0f);
-    c.fill(circle(cx, cy, r), [&](float, float y) { return mix(palette::white(), Rgba::hex(0xd9dfe3), (y - cy + r) / (2 * r)); });
+    c.fill(circle(cx, cy, r), [&](float, float y)
+           { return mix(palette::white(), Rgba::hex(0xd9dfe3), (y - cy + r) / (2 * r)); });
     c.fill(outline(circle(cx, cy, r - 0.5f), 1.0f), Rgba::hex(0x9aa7ae));
     return c;
 }
@@ -291,17 +311,20 @@ Canvas paintBarHalves(const PictureEntry& e, const Rgba& fillColour)
         const float x0 = half * w + 2.0f;
         const Box box = frameBox(half * w, w, e.height);
         const Sdf trough = roundedRect(x0, 2, w - 4.0f, h, h * 0.5f);
-        c.fill(trough, [&](float, float y) {
-            return mix(Rgba::hex(0x0f2130), Rgba::hex(0x27465a), y / e.height);
-        }, box);
+        c.fill(
+            trough,
+            [&](float, float y) { return mix(Rgba::hex(0x0f2130), Rgba::hex(0x27465a), y / e.height); }, box);
         c.fill(outline(offset(trough, -0.5f), 1.0f), Rgba::hex(0x061018, 0.8f), box);
         if (half == 1)
         {
             const Sdf bar = offset(trough, -2.0f);
-            c.fill(bar, [&](float, float y) {
-                return mix(lighten(fillColour, 0.3f), darken(fillColour, 0.15f), (y - 2) / h);
-            }, box);
-            c.fill(intersect(bar, roundedRect(x0 + 3, 4, w - 10.0f, h * 0.35f, h * 0.2f)), Rgba{1, 1, 1, 0.3f}, box);
+            c.fill(
+                bar,
+                [&](float, float y)
+                { return mix(lighten(fillColour, 0.3f), darken(fillColour, 0.15f), (y - 2) / h); },
+                box);
+            c.fill(intersect(bar, roundedRect(x0 + 3, 4, w - 10.0f, h * 0.35f, h * 0.2f)),
+                   Rgba{1, 1, 1, 0.3f}, box);
         }
     }
     return c;
@@ -314,7 +337,8 @@ Canvas paintSliderThumb(const PictureEntry& e, float cxShift = 0.0f)
     const float cx = e.width * 0.5f + cxShift;
     const float cy = e.height * 0.5f - 0.5f;
     c.shadow(circle(cx, cy + 1.5f, r), palette::shadow(0.5f), 2.0f);
-    c.fill(circle(cx, cy, r), [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), (y - cy + r) / (2 * r)); });
+    c.fill(circle(cx, cy, r), [&](float, float y)
+           { return mix(palette::goldLight(), palette::goldDark(), (y - cy + r) / (2 * r)); });
     c.fill(circle(cx, cy, r * 0.35f), palette::cream().withAlpha(0.85f));
     c.fill(outline(circle(cx, cy, r - 0.5f), 1.0f), darken(palette::goldDark(), 0.25f));
     return c;
@@ -339,8 +363,8 @@ Canvas paintStepSlider(const PictureEntry& e)
         {
             const int state = frame % 3;
             paintSlab(c, x0, w, h, state, palette::teal(), (h - 6) * 0.5f - 0.75f);
-            paintIcon(c, frame < 3 ? kIconMinus : kIconPlus, cx, cy - 0.5f + (state == kPressed ? 1.5f : 0.0f),
-                      h * 0.27f, palette::cream(), box);
+            paintIcon(c, frame < 3 ? kIconMinus : kIconPlus, cx,
+                      cy - 0.5f + (state == kPressed ? 1.5f : 0.0f), h * 0.27f, palette::cream(), box);
         }
         else if (frame < 9)
         {
@@ -349,7 +373,9 @@ Canvas paintStepSlider(const PictureEntry& e)
             const Rgba top = state == 1 ? palette::goldLight() : lighten(palette::gold(), 0.2f);
             const Rgba bottom = state == 2 ? darken(palette::goldDark(), 0.2f) : palette::goldDark();
             c.shadow(circle(cx, cy + 1.5f, r), palette::shadow(0.5f), 2.0f, box);
-            c.fill(circle(cx, cy, r), [&](float, float y) { return mix(top, bottom, (y - cy + r) / (2 * r)); }, box);
+            c.fill(
+                circle(cx, cy, r), [&](float, float y) { return mix(top, bottom, (y - cy + r) / (2 * r)); },
+                box);
             c.fill(circle(cx, cy, r * 0.35f), palette::cream().withAlpha(0.85f), box);
         }
         else if (frame == 9 || frame == 11)
@@ -373,8 +399,9 @@ Canvas paintStepSlider(const PictureEntry& e)
                     if (coverage <= 0.0f)
                         continue;
                     const float across = (x + 0.5f - (cx - groove * 0.5f)) / groove;
-                    Rgba colour = fill ? mix(lighten(palette::teal(), 0.3f), darken(palette::teal(), 0.1f), across)
-                                       : Rgba::hex(0x16303f);
+                    Rgba colour =
+                        fill ? mix(lighten(palette::teal(), 0.3f), darken(palette::teal(), 0.1f), across)
+                             : Rgba::hex(0x16303f);
                     if (!fill && d > -1.0f)
                         colour = Rgba::hex(0x061018, 0.9f);
                     c.blend(x, y, colour, coverage);
@@ -391,8 +418,10 @@ Canvas paintPageDots(const PictureEntry& e)
     const float cy = e.height * 0.5f;
     const float cx0 = w * 0.5f;
     c.shadow(circle(cx0, cy, 6.5f), palette::goldLight().withAlpha(0.6f), 2.5f, frameBox(0, w, e.height));
-    c.fill(circle(cx0, cy, 6.0f), [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 6) / 12); },
-           frameBox(0, w, e.height));
+    c.fill(
+        circle(cx0, cy, 6.0f),
+        [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 6) / 12); },
+        frameBox(0, w, e.height));
     c.fill(circle(w + w * 0.5f, cy, 4.5f), palette::cream().withAlpha(0.55f), frameBox(w, w, e.height));
     return c;
 }
@@ -400,7 +429,7 @@ Canvas paintPageDots(const PictureEntry& e)
 Canvas paintCursor(const PictureEntry& e)
 {
     Canvas c(e.width, e.height);
-    const std::vector<Vec2> arrow{{2.5f, 2.5f}, {2.5f, 24.0f}, {8.0f, 19.0f}, {12.5f, 28.5f},
+    const std::vector<Vec2> arrow{{2.5f, 2.5f},   {2.5f, 24.0f},  {8.0f, 19.0f}, {12.5f, 28.5f},
                                   {16.5f, 26.5f}, {12.0f, 17.5f}, {19.0f, 17.5f}};
     const Sdf shape = polygon(arrow);
     Canvas drop(e.width, e.height);
@@ -436,7 +465,8 @@ Canvas paintEarLine(const PictureEntry& e)
 // Fraction f of a ring (clockwise from the top) as a shape.
 Sdf ringArc(float cx, float cy, float r, float width, float f)
 {
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         const float d = std::fabs(std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r) - width * 0.5f;
         float a = std::atan2(x - cx, -(y - cy)); // 0 at the top, clockwise
         if (a < 0.0f)
@@ -452,16 +482,17 @@ Canvas paintHud(const PictureEntry& e)
     switch (e.variant)
     {
     case kHudBar:
-        c.fill(roundedRect(-20, -20, e.width + 40.0f, e.height + 18.0f, 18.0f), [&](float, float y) {
-            return mix(Rgba::hex(0x0f2231, 0.85f), Rgba::hex(0x1d3b52, 0.75f), y / e.height);
-        });
-        c.fill(capsule(24, e.height - 3.0f, e.width - 24.0f, e.height - 3.0f, 0.8f), palette::gold().withAlpha(0.6f));
+        c.fill(roundedRect(-20, -20, e.width + 40.0f, e.height + 18.0f, 18.0f), [&](float, float y)
+               { return mix(Rgba::hex(0x0f2231, 0.85f), Rgba::hex(0x1d3b52, 0.75f), y / e.height); });
+        c.fill(capsule(24, e.height - 3.0f, e.width - 24.0f, e.height - 3.0f, 0.8f),
+               palette::gold().withAlpha(0.6f));
         break;
     case kHudCounter:
     {
         const Sdf pill = roundedRect(3, 3, e.width - 6.0f, e.height - 6.0f, (e.height - 6.0f) * 0.5f);
         c.shadow(offset(pill, 0.5f), palette::shadow(0.4f), 2.0f);
-        c.fill(pill, [&](float, float y) { return mix(Rgba::hex(0x24465e, 0.92f), Rgba::hex(0x152b3c, 0.92f), y / e.height); });
+        c.fill(pill, [&](float, float y)
+               { return mix(Rgba::hex(0x24465e, 0.92f), Rgba::hex(0x152b3c, 0.92f), y / e.height); });
         c.fill(outline(offset(pill, -0.8f), 1.6f), palette::gold().withAlpha(0.8f));
         break;
     }
@@ -478,7 +509,8 @@ Canvas paintHud(const PictureEntry& e)
                 c.fill(circle(cx, cy, 27.0f), Rgba::hex(0x14283a, 0.85f), box);
                 c.fill(outline(circle(cx, cy, 22.0f), 7.0f), Rgba::hex(0x2b4a60), box);
                 if (f > 0)
-                    c.fill(ringArc(cx, cy, 22.0f, 7.0f, fill), mix(palette::teal(), palette::gold(), fill), box);
+                    c.fill(ringArc(cx, cy, 22.0f, 7.0f, fill), mix(palette::teal(), palette::gold(), fill),
+                           box);
             }
             else
             {
@@ -502,11 +534,14 @@ Canvas paintHud(const PictureEntry& e)
         const Sdf card = roundedRect(4, 4, e.width - 8.0f, e.height - 8.0f, 7.0f);
         c.fill(card, palette::night().withAlpha(0.3f));
         // Dashed rim: the outline broken by a pattern along its perimeter.
-        c.fill([=](float x, float y) {
-            const float d = std::fabs(card(x, y) + 1.0f) - 1.0f;
-            const float along = x + y;
-            return std::fmod(along, 12.0f) < 7.0f ? d : std::max(d, 1.0f);
-        }, palette::cream().withAlpha(0.55f));
+        c.fill(
+            [=](float x, float y)
+            {
+                const float d = std::fabs(card(x, y) + 1.0f) - 1.0f;
+                const float along = x + y;
+                return std::fmod(along, 12.0f) < 7.0f ? d : std::max(d, 1.0f);
+            },
+            palette::cream().withAlpha(0.55f));
         break;
     }
     default: // bonus burst
@@ -517,9 +552,12 @@ Canvas paintHud(const PictureEntry& e)
             const float cy = e.height * 0.5f;
             const Box box = frameBox(f * w, w, e.height);
             const float fade = 1.0f - 0.85f * t * t;
-            c.shadow(circle(cx, cy, 6.0f + 30.0f * t), palette::goldLight().withAlpha(0.6f * fade), 8.0f, box);
-            c.fill(star(cx, cy, 12.0f + 30.0f * t, 5.0f + 12.0f * t, 8, t), palette::goldLight().withAlpha(fade), box);
-            c.fill(outline(circle(cx, cy, 10.0f + 34.0f * t), 2.0f), palette::cream().withAlpha(fade * 0.8f), box);
+            c.shadow(circle(cx, cy, 6.0f + 30.0f * t), palette::goldLight().withAlpha(0.6f * fade), 8.0f,
+                     box);
+            c.fill(star(cx, cy, 12.0f + 30.0f * t, 5.0f + 12.0f * t, 8, t),
+                   palette::goldLight().withAlpha(fade), box);
+            c.fill(outline(circle(cx, cy, 10.0f + 34.0f * t), 2.0f), palette::cream().withAlpha(fade * 0.8f),
+                   box);
         }
         break;
     }

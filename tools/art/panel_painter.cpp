@@ -37,7 +37,9 @@ Canvas paintFullPanel(int width, int height, int variant)
     c.fill(body, [&](float, float y) { return mix(look.top, look.bottom, y / height); });
     // A light band under the top edge.
     c.fill(intersect(body, roundedRect(m + 3, m + 1, width - 2 * m - 6, 40.0f, 18.0f)),
-           [&](float, float y) { return Rgba{1, 1, 1, 0.18f * std::max(0.0f, 1.0f - (y - m) / 40.0f)}; });
+           [&](float, float y) {
+               return Rgba{1, 1, 1, 0.18f * std::max(0.0f, 1.0f - (y - m) / 40.0f)};
+           });
     c.fill(outline(offset(body, -1.0f), 2.0f), look.rim);
     c.fill(outline(offset(body, -7.0f), 1.2f), look.innerRim);
     return c;
@@ -95,10 +97,12 @@ Canvas paintListSelection(int width, int height)
 {
     Canvas c(width, height);
     const Sdf bar = roundedRect(3, 2, width - 6.0f, height - 4.0f, (height - 4.0f) * 0.5f);
-    c.fill(bar, [&](float, float y) {
-        return mix(lighten(palette::teal(), 0.15f).withAlpha(0.85f), darken(palette::teal(), 0.1f).withAlpha(0.85f),
-                   y / height);
-    });
+    c.fill(bar,
+           [&](float, float y)
+           {
+               return mix(lighten(palette::teal(), 0.15f).withAlpha(0.85f),
+                          darken(palette::teal(), 0.1f).withAlpha(0.85f), y / height);
+           });
     c.fill(outline(offset(bar, -0.5f), 1.0f), darken(palette::teal(), 0.3f));
     return c;
 }

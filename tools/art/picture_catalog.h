@@ -17,8 +17,8 @@ enum class PictureKind
     CheckBox,    // 5 frames, frame 3 the check mark alone
     SwitchTrack,
     SwitchThumb,
-    Panel,       // variant: look
-    PanelPiece,  // one of a nine-piece set; variant: set * 9 + piece (row major)
+    Panel,      // variant: look
+    PanelPiece, // one of a nine-piece set; variant: set * 9 + piece (row major)
     LineBox,
     ListPanel,
     ListRow,
@@ -26,17 +26,17 @@ enum class PictureKind
     ProgressBar, // 2 halves: empty, full
     SliderTrack, // 2 halves: empty, filled
     SliderThumb,
-    StepSlider,  // 13 frames
-    PageDots,    // 2 frames: current page, other page
+    StepSlider, // 13 frames
+    PageDots,   // 2 frames: current page, other page
     Cursor,
     EarTile,
     EarLine,
-    Background,  // variant: scene
+    Background, // variant: scene
     Logo,
-    Splash,      // variant: which splash
-    Spinner,     // frames in one row
-    Particle,    // variant: particle look; frames in one row
-    HudPiece     // variant: which piece; animations have frames in one row
+    Splash,   // variant: which splash
+    Spinner,  // frames in one row
+    Particle, // variant: particle look; frames in one row
+    HudPiece  // variant: which piece; animations have frames in one row
 };
 
 struct PictureEntry
@@ -44,7 +44,7 @@ struct PictureEntry
     std::string path; // relative to Resources
     int width = 0;    // whole texture
     int height = 0;
-    int frames = 1;   // equal frames side by side
+    int frames = 1; // equal frames side by side
     PictureKind kind = PictureKind::Panel;
     int variant = 0;
 };
@@ -88,7 +88,7 @@ enum ParticleLook
     kParticleSpark = 0, // soft round glow, white so the effect tints it
     kParticleStar,
     kParticleCoin,
-    kParticleConfetti,  // four coloured flakes
+    kParticleConfetti, // four coloured flakes
     kParticleRing
 };
 
@@ -175,7 +175,8 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({gui + "hud_card_slot.png", 84, 116, 1, PictureKind::HudPiece, kHudCardSlot});
     list.push_back({gui + "hud_bonus_burst.png", 96 * 8, 96, 8, PictureKind::HudPiece, kHudBonusBurst});
     for (int back = 0; back < 13; ++back)
-        list.push_back({cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
+        list.push_back(
+            {cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
     const std::string fx = "data/share/fx/";
     list.push_back({fx + "spark.png", 32, 32, 1, PictureKind::Particle, kParticleSpark});
     list.push_back({fx + "star.png", 32, 32, 1, PictureKind::Particle, kParticleStar});

@@ -18,7 +18,7 @@ constexpr float kPi = 3.14159265358979f;
 // A fixed little generator: the same scenes on every run and machine.
 class SceneRandom
 {
-public:
+  public:
     explicit SceneRandom(uint32_t seed) : m_state(seed) {}
     float next()
     {
@@ -27,7 +27,7 @@ public:
     }
     float range(float lo, float hi) { return lo + (hi - lo) * next(); }
 
-private:
+  private:
     uint32_t m_state = 1;
 };
 
@@ -101,8 +101,9 @@ void paintBokeh(Canvas& c, const SceneLook& look, int count)
         const float y = random.range(0.0f, static_cast<float>(c.height()));
         const float r = random.range(14.0f, 70.0f);
         const float a = random.range(0.03f, 0.09f);
-        c.shadow(circle(x, y, r), look.accent.withAlpha(a), r * 0.35f, {static_cast<int>(x - r * 1.5f), static_cast<int>(y - r * 1.5f),
-                                                                          static_cast<int>(x + r * 1.5f), static_cast<int>(y + r * 1.5f)});
+        c.shadow(circle(x, y, r), look.accent.withAlpha(a), r * 0.35f,
+                 {static_cast<int>(x - r * 1.5f), static_cast<int>(y - r * 1.5f),
+                  static_cast<int>(x + r * 1.5f), static_cast<int>(y + r * 1.5f)});
     }
 }
 
@@ -117,8 +118,8 @@ void paintDriftingSuits(Canvas& c, const SceneLook& look, int count)
         const float s = random.range(30.0f, 90.0f);
         const float angle = random.range(-0.5f, 0.5f);
         const Suit suit = static_cast<Suit>(i % 4);
-        c.fill(rotated(suitShape(suit, x, y, s), x, y, angle), look.accent.withAlpha(random.range(0.04f, 0.08f)),
-               boxAround(x, y, s, s));
+        c.fill(rotated(suitShape(suit, x, y, s), x, y, angle),
+               look.accent.withAlpha(random.range(0.04f, 0.08f)), boxAround(x, y, s, s));
     }
 }
 
@@ -136,10 +137,14 @@ void paintCardFan(Canvas& c, float cx, float cy, float scale, int count, float s
         const Sdf card = rotatedRect(px, py, w, h, 7.0f * scale, angle);
         const Box box = boxAround(px, py, h * 0.75f, h * 0.75f);
         c.shadow(rotatedRect(px + 3, py + 5, w, h, 7.0f * scale, angle), palette::shadow(0.35f), 6.0f, box);
-        c.fill(card, [&](float, float y) { return mix(palette::cream(), palette::paper(), (y - py + h * 0.5f) / h); }, box);
+        c.fill(
+            card,
+            [&](float, float y) { return mix(palette::cream(), palette::paper(), (y - py + h * 0.5f) / h); },
+            box);
         c.fill(outline(offset(card, -0.8f), 1.4f), Rgba::hex(0x9c927e), box);
         const Suit suit = static_cast<Suit>(i % 4);
-        const Rgba ink = (suit == Suit::Hearts || suit == Suit::Diamonds) ? palette::crimson() : palette::ink();
+        const Rgba ink =
+            (suit == Suit::Hearts || suit == Suit::Diamonds) ? palette::crimson() : palette::ink();
         c.fill(rotated(suitShape(suit, px, py, 40.0f * scale), px, py, angle), ink, box);
         // Corner pips, so the fanned cards show what they are.
         const float lx = -w * 0.5f + 11.0f * scale;
@@ -160,7 +165,8 @@ void drawTitleText(Canvas& c, const TrueTypeFace& face, const std::string& text,
     for (int k = 0; k < 16; ++k)
     {
         const float a = 2.0f * kPi * k / 16.0f;
-        face.drawText(shade, text, x + std::cos(a) * halo, baseline + std::sin(a) * halo, Rgba::hex(0x3a2410, 0.9f));
+        face.drawText(shade, text, x + std::cos(a) * halo, baseline + std::sin(a) * halo,
+                      Rgba::hex(0x3a2410, 0.9f));
     }
     c.draw(shade, 0, 0);
     Canvas ink(c.width(), c.height());
@@ -222,7 +228,8 @@ Canvas paintBackground(const PictureEntry& e)
             const float amp = 18.0f + 10.0f * layer;
             const float phase = random.range(0.0f, 6.28f);
             const float freq = 0.004f + 0.002f * layer;
-            const Rgba colour = mix(look.glow, look.bottom, 0.45f + 0.2f * layer).withAlpha(0.55f + 0.15f * layer);
+            const Rgba colour =
+                mix(look.glow, look.bottom, 0.45f + 0.2f * layer).withAlpha(0.55f + 0.15f * layer);
             c.fill([=](float x, float y) { return base + std::sin(x * freq + phase) * amp - y; }, colour,
                    {0, static_cast<int>(base - amp - 2), e.width, e.height});
         }
@@ -259,8 +266,10 @@ Canvas paintSplash(const PictureEntry& e)
     if (e.variant == 0)
     {
         paintCardFan(c, 512.0f, 250.0f, 1.6f, 4, 0.7f);
-        drawTitleText(c, serif, "Mevralt Solitaire", 512.0f, 560.0f, palette::goldLight(), palette::gold(), 3.0f);
-        drawTitleText(c, sans, "a calm game of matching cards", 512.0f, 620.0f, palette::cream(), palette::cream(), 1.5f);
+        drawTitleText(c, serif, "Mevralt Solitaire", 512.0f, 560.0f, palette::goldLight(), palette::gold(),
+                      3.0f);
+        drawTitleText(c, sans, "a calm game of matching cards", 512.0f, 620.0f, palette::cream(),
+                      palette::cream(), 1.5f);
     }
     else
     {
@@ -270,10 +279,12 @@ Canvas paintSplash(const PictureEntry& e)
         {
             const float x = 512.0f + (i - 1.5f) * 130.0f;
             c.shadow(circle(x, y, 52.0f), palette::shadow(0.4f), 10.0f);
-            c.fill(circle(x, y, 52.0f), [&](float, float py) { return mix(palette::cream(), palette::paper(), (py - y + 52) / 104); });
+            c.fill(circle(x, y, 52.0f), [&](float, float py)
+                   { return mix(palette::cream(), palette::paper(), (py - y + 52) / 104); });
             c.fill(suitShape(static_cast<Suit>(i), x, y, 56.0f), inks[i]);
         }
-        drawTitleText(c, serif, "Match. Clear. Relax.", 512.0f, 520.0f, palette::cream(), Rgba::hex(0xd9e8ec), 3.0f);
+        drawTitleText(c, serif, "Match. Clear. Relax.", 512.0f, 520.0f, palette::cream(), Rgba::hex(0xd9e8ec),
+                      3.0f);
         drawTitleText(c, sans, "pictures, fonts and sounds drawn by our own tools", 512.0f, 580.0f,
                       palette::goldLight(), palette::goldLight(), 1.5f);
     }
@@ -298,7 +309,8 @@ Canvas paintSpinner(const PictureEntry& e)
             const float r = 3.0f + 3.0f * bright;
             const float x = cx + std::cos(a) * 20.0f;
             const float y = cy + std::sin(a) * 20.0f;
-            c.fill(circle(x, y, r), mix(palette::slate(), palette::goldLight(), bright).withAlpha(0.4f + 0.6f * bright),
+            c.fill(circle(x, y, r),
+                   mix(palette::slate(), palette::goldLight(), bright).withAlpha(0.4f + 0.6f * bright),
                    boxAround(x, y, r, r));
         }
     }
@@ -320,15 +332,15 @@ Canvas paintParticle(const PictureEntry& e)
         c.fill(star(cx, cy, 14.0f, 5.5f, 5), palette::white());
         break;
     case kParticleCoin:
-        c.fill(circle(cx, cy, 13.0f), [&](float, float y) {
-            return mix(palette::goldLight(), palette::goldDark(), (y - cy + 13.0f) / 26.0f);
-        });
+        c.fill(circle(cx, cy, 13.0f), [&](float, float y)
+               { return mix(palette::goldLight(), palette::goldDark(), (y - cy + 13.0f) / 26.0f); });
         c.fill(outline(circle(cx, cy, 10.0f), 1.2f), palette::goldDark());
         c.fill(star(cx, cy + 0.5f, 7.0f, 3.0f, 5), palette::cream());
         break;
     case kParticleConfetti:
     {
-        const Rgba colours[] = {Rgba::hex(0xe86a5f), Rgba::hex(0x7fc8a9), palette::goldLight(), Rgba::hex(0x8fb3e8)};
+        const Rgba colours[] = {Rgba::hex(0xe86a5f), Rgba::hex(0x7fc8a9), palette::goldLight(),
+                                Rgba::hex(0x8fb3e8)};
         const int w = e.width / e.frames;
         for (int f = 0; f < e.frames; ++f)
         {

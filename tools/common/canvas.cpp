@@ -13,9 +13,15 @@ namespace kestools
 
 namespace
 {
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+uint8_t toByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 } // namespace
 
 Rgba Rgba::hex(uint32_t rgb, float alpha)
@@ -28,16 +34,25 @@ Rgba mix(const Rgba& x, const Rgba& y, float t)
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-Rgba lighten(const Rgba& c, float amount) { return mix(c, Rgba{1, 1, 1, c.a}, amount); }
+Rgba lighten(const Rgba& c, float amount)
+{
+    return mix(c, Rgba{1, 1, 1, c.a}, amount);
+}
 
-Rgba darken(const Rgba& c, float amount) { return mix(c, Rgba{0, 0, 0, c.a}, amount); }
+Rgba darken(const Rgba& c, float amount)
+{
+    return mix(c, Rgba{0, 0, 0, c.a}, amount);
+}
 
 Canvas::Canvas(int width, int height)
     : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, Rgba{0, 0, 0, 0})
 {
 }
 
-void Canvas::clear(const Rgba& c) { std::fill(m_pixels.begin(), m_pixels.end(), c); }
+void Canvas::clear(const Rgba& c)
+{
+    std::fill(m_pixels.begin(), m_pixels.end(), c);
+}
 
 void Canvas::blend(int x, int y, const Rgba& c, float coverage)
 {
@@ -86,7 +101,8 @@ void Canvas::fill(const Sdf& shape, const Paint& paint, Box box)
 
 void Canvas::fill(const Sdf& shape, const Rgba& colour, Box box)
 {
-    fill(shape, [colour](float, float) { return colour; }, box);
+    fill(
+        shape, [colour](float, float) { return colour; }, box);
 }
 
 void Canvas::shadow(const Sdf& shape, const Rgba& colour, float softness, Box box)

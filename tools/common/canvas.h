@@ -41,7 +41,7 @@ struct Box
 // shapes; saved as 8-bit PNG.
 class Canvas
 {
-public:
+  public:
     Canvas() = default;
     Canvas(int width, int height);
 
@@ -76,7 +76,7 @@ public:
     bool savePng(const std::string& path) const;
     static bool loadPng(const std::string& path, Canvas& out);
 
-private:
+  private:
     Box clip(Box box) const;
 
     int m_width = 0;

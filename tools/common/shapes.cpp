@@ -10,7 +10,10 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 
-float length(float x, float y) { return std::sqrt(x * x + y * y); }
+float length(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
 
 using UnitShape = float (*)(float, float);
 
@@ -52,11 +55,15 @@ float polygonDistance(const std::vector<Vec2>& v, float px, float py)
     return s * std::sqrt(d);
 }
 
-float circleUnit(float x, float y, float cx, float cy, float r) { return length(x - cx, y - cy) - r; }
+float circleUnit(float x, float y, float cx, float cy, float r)
+{
+    return length(x - cx, y - cy) - r;
+}
 
 const std::vector<Vec2>& heartBody()
 {
-    static const std::vector<Vec2> body = [] {
+    static const std::vector<Vec2> body = []
+    {
         const Vec2 tip{0.0f, 0.46f};
         const Vec2 right = tangentPoint(tip, {0.24f, -0.13f}, 0.26f, 1.0f);
         const Vec2 left = tangentPoint(tip, {-0.24f, -0.13f}, 0.26f, -1.0f);
@@ -102,7 +109,8 @@ float clubUnit(float x, float y)
 
 float diamondUnit(float x, float y)
 {
-    static const std::vector<Vec2> shape = [] {
+    static const std::vector<Vec2> shape = []
+    {
         // Slightly curved sides: sample a squircle-like outline.
         std::vector<Vec2> pts;
         const int n = 64;
@@ -147,7 +155,8 @@ Sdf ellipse(float cx, float cy, float rx, float ry)
 {
     // Scaled circle distance: good enough near the outline for AA edges.
     const float k = std::min(rx, ry);
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         const float nx = (x - cx) / rx;
         const float ny = (y - cy) / ry;
         return (length(nx, ny) - 1.0f) * k;
@@ -160,7 +169,8 @@ Sdf roundedRect(float x, float y, float w, float h, float radius)
     const float cy = y + h * 0.5f;
     const float hx = w * 0.5f - radius;
     const float hy = h * 0.5f - radius;
-    return [=](float px, float py) {
+    return [=](float px, float py)
+    {
         const float qx = std::fabs(px - cx) - hx;
         const float qy = std::fabs(py - cy) - hy;
         return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
@@ -176,7 +186,8 @@ Sdf rotated(Sdf a, float cx, float cy, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         const float dx = x - cx;
         const float dy = y - cy;
         return a(cx + dx * c + dy * s, cy - dx * s + dy * c);
@@ -185,7 +196,8 @@ Sdf rotated(Sdf a, float cx, float cy, float angle)
 
 Sdf capsule(float ax, float ay, float bx, float by, float r)
 {
-    return [=](float px, float py) {
+    return [=](float px, float py)
+    {
         const float pax = px - ax;
         const float pay = py - ay;
         const float bax = bx - ax;

@@ -25,7 +25,10 @@ bool TrueTypeFace::load(const std::string& path)
     return offset >= 0 && stbtt_InitFont(m_info.get(), m_data.data(), offset) != 0;
 }
 
-void TrueTypeFace::setPixelHeight(float pixels) { m_scale = stbtt_ScaleForPixelHeight(m_info.get(), pixels); }
+void TrueTypeFace::setPixelHeight(float pixels)
+{
+    m_scale = stbtt_ScaleForPixelHeight(m_info.get(), pixels);
+}
 
 bool TrueTypeFace::hasGlyph(uint32_t codepoint) const
 {
@@ -95,7 +98,8 @@ std::string TrueTypeFace::familyName() const
     std::string out;
     for (int i = 0; name && i + 1 < length; i += 2)
     {
-        const uint32_t c = (static_cast<unsigned char>(name[i]) << 8) | static_cast<unsigned char>(name[i + 1]);
+        const uint32_t c =
+            (static_cast<unsigned char>(name[i]) << 8) | static_cast<unsigned char>(name[i + 1]);
         out += encodeUtf8(c);
     }
     return out;
@@ -137,8 +141,8 @@ void TrueTypeFace::drawText(Canvas& canvas, const std::string& utf8, float x, fl
         if (w > 0 && h > 0)
         {
             std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
-            stbtt_MakeCodepointBitmapSubpixel(m_info.get(), cov.data(), w, h, w, m_scale, m_scale, shiftX, shiftY,
-                                              cp);
+            stbtt_MakeCodepointBitmapSubpixel(m_info.get(), cov.data(), w, h, w, m_scale, m_scale, shiftX,
+                                              shiftY, cp);
             const int ox = static_cast<int>(std::floor(pen)) + x0;
             const int oy = static_cast<int>(std::floor(baseline)) + y0;
             for (int j = 0; j < h; ++j)
@@ -234,6 +238,9 @@ void setDejaVuFolder(const std::string& folder)
         fontFolder() = folder;
 }
 
-std::string dejaVuPath(const std::string& fileName) { return fontFolder() + "/" + fileName; }
+std::string dejaVuPath(const std::string& fileName)
+{
+    return fontFolder() + "/" + fileName;
+}
 
 } // namespace kestools

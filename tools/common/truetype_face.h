@@ -18,8 +18,8 @@ struct GlyphBitmap
 {
     int width = 0;
     int height = 0;
-    int offsetX = 0;  // left edge relative to the pen
-    int offsetY = 0;  // top edge relative to the baseline (negative above)
+    int offsetX = 0; // left edge relative to the pen
+    int offsetY = 0; // top edge relative to the baseline (negative above)
     float advance = 0.0f;
     std::vector<uint8_t> coverage;
 };
@@ -27,7 +27,7 @@ struct GlyphBitmap
 // A TrueType font file at one pixel height.
 class TrueTypeFace
 {
-public:
+  public:
     TrueTypeFace();
     ~TrueTypeFace();
     TrueTypeFace(const TrueTypeFace&) = delete;
@@ -40,8 +40,8 @@ public:
     GlyphBitmap render(uint32_t codepoint) const;
     // Kerning in pixels between two characters, already scaled.
     float kerning(uint32_t first, uint32_t second) const;
-    int ascent() const;   // pixels above the baseline
-    int descent() const;  // pixels below the baseline (positive)
+    int ascent() const;  // pixels above the baseline
+    int descent() const; // pixels below the baseline (positive)
     int lineGap() const;
     std::string familyName() const;
 
@@ -52,7 +52,7 @@ public:
     // Draws centred horizontally on cx, with the cap height centred on cy.
     void drawCentred(Canvas& canvas, const std::string& utf8, float cx, float cy, const Rgba& colour) const;
 
-private:
+  private:
     std::vector<unsigned char> m_data;
     std::unique_ptr<stbtt_fontinfo> m_info;
     float m_scale = 1.0f;

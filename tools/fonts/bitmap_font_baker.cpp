@@ -41,11 +41,13 @@ int packShelves(std::vector<PlacedGlyph>& glyphs, int pageWidth)
     std::vector<PlacedGlyph*> order;
     for (PlacedGlyph& g : glyphs)
         order.push_back(&g);
-    std::sort(order.begin(), order.end(), [](const PlacedGlyph* a, const PlacedGlyph* b) {
-        if (a->bitmap.height != b->bitmap.height)
-            return a->bitmap.height > b->bitmap.height;
-        return a->id < b->id;
-    });
+    std::sort(order.begin(), order.end(),
+              [](const PlacedGlyph* a, const PlacedGlyph* b)
+              {
+                  if (a->bitmap.height != b->bitmap.height)
+                      return a->bitmap.height > b->bitmap.height;
+                  return a->id < b->id;
+              });
     int x = kPadding;
     int y = kPadding;
     int shelf = 0;
@@ -83,8 +85,8 @@ std::vector<uint32_t> sampleCharacterSet()
         set.push_back(c);
     for (uint32_t c = 0x400; c <= 0x45F; ++c)
         set.push_back(c);
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu,
-                       0x2116u})
+    for (uint32_t c :
+         {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu, 0x2116u})
         set.push_back(c);
     return set;
 }

@@ -9,10 +9,10 @@ namespace kestools
 
 struct BitmapFontSpec
 {
-    std::string name;     // font list name and file stem
-    std::string ttfFile;  // DejaVu file name
+    std::string name;    // font list name and file stem
+    std::string ttfFile; // DejaVu file name
     float pixelHeight = 20.0f;
-    int pageWidth = 512;  // the page height grows to fit, in powers of two
+    int pageWidth = 512; // the page height grows to fit, in powers of two
 };
 
 // Characters every font carries: printable ASCII, Latin-1 letters and signs,

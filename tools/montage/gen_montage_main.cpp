@@ -23,7 +23,7 @@ struct Piece
 // Lays pictures out left to right in rows, wrapping at the montage width.
 class Flow
 {
-public:
+  public:
     explicit Flow(int width) : m_width(width) {}
 
     void add(Canvas picture)
@@ -46,8 +46,9 @@ public:
         Canvas out(m_width, height + kCaption);
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
-                out.setPixel(x, y, kestools::mix(kestools::palette::deepSea(), kestools::palette::night(),
-                                                 static_cast<float>(y) / out.height()));
+                out.setPixel(x, y,
+                             kestools::mix(kestools::palette::deepSea(), kestools::palette::night(),
+                                           static_cast<float>(y) / out.height()));
         kestools::TrueTypeFace face;
         if (face.load(kestools::dejaVuPath("DejaVuSans-Bold.ttf")))
         {
@@ -59,7 +60,7 @@ public:
         return out;
     }
 
-private:
+  private:
     static constexpr int kMargin = 16;
     static constexpr int kGap = 14;
     static constexpr int kCaption = 44;
@@ -93,7 +94,10 @@ bool load(const std::string& resources, const Piece& piece, Canvas& out)
 const int kCellW = 84;
 const int kCellH = 116;
 
-Canvas cell(const Canvas& sheet, int n) { return sheet.crop((n % 13) * kCellW, (n / 13) * kCellH, kCellW, kCellH); }
+Canvas cell(const Canvas& sheet, int n)
+{
+    return sheet.crop((n % 13) * kCellW, (n / 13) * kCellH, kCellW, kCellH);
+}
 
 // A card as the game draws it: base, then face (or the back alone).
 Canvas card(const Canvas& sheet, int value, bool faceUp, int back = 0, bool target = false)
@@ -138,14 +142,16 @@ bool mockBoard(const std::string& resources, Canvas& out)
     Canvas sheet, pause, undo, shuffle, joker, progress, dots;
     if (!loadRaw(resources, "data/share/image/title/background_game.png", out) ||
         !loadRaw(resources, "data/share/image/cards/faces_classic.png", sheet) ||
-        !loadRaw(resources, gui + "button_pause.png", pause) || !loadRaw(resources, gui + "button_undo.png", undo) ||
+        !loadRaw(resources, gui + "button_pause.png", pause) ||
+        !loadRaw(resources, gui + "button_undo.png", undo) ||
         !loadRaw(resources, gui + "button_shuffle.png", shuffle) ||
-        !loadRaw(resources, gui + "button_joker.png", joker) || !loadRaw(resources, gui + "progress.png", progress))
+        !loadRaw(resources, gui + "button_joker.png", joker) ||
+        !loadRaw(resources, gui + "progress.png", progress))
         return false;
     // Three peaks over a row of ten open cards.
     const int rows[4] = {3, 6, 9, 10};
-    const int values[] = {11, 24, 37, 2, 15, 28, 41, 5, 18, 31, 44, 7, 20, 33, 46, 9, 22, 35,
-                          48, 0, 13, 26, 39, 12, 25, 38, 51, 3};
+    const int values[] = {11, 24, 37, 2,  15, 28, 41, 5,  18, 31, 44, 7,  20, 33,
+                          46, 9,  22, 35, 48, 0,  13, 26, 39, 12, 25, 38, 51, 3};
     int k = 0;
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i < rows[r]; ++i, ++k)
@@ -236,17 +242,35 @@ int main(int argc, char** argv)
     const std::vector<std::vector<Piece>> rows = {
         {{cards + "faces_classic.png", 1, 0, 116 * 4, 84 * 13, 116 * 2}},
         {{gui + "button_medium.png"}, {gui + "checkbox.png"}},
-        {{gui + "button_gold_medium.png"}, {gui + "switch_track.png"}, {gui + "switch_thumb.png"},
+        {{gui + "button_gold_medium.png"},
+         {gui + "switch_track.png"},
+         {gui + "switch_thumb.png"},
          {gui + "page_dots.png"}},
-        {{gui + "button_close.png"}, {gui + "button_prev.png"}, {gui + "button_next.png"}, {gui + "button_pause.png"},
+        {{gui + "button_close.png"},
+         {gui + "button_prev.png"},
+         {gui + "button_next.png"},
+         {gui + "button_pause.png"},
          {gui + "button_help.png"}},
-        {{gui + "button_undo.png"}, {gui + "button_shuffle.png"}, {gui + "button_joker.png"}, {gui + "slider13.png"}},
-        {{gui + "progress.png"}, {gui + "slider_track.png"}, {gui + "slider_thumb.png"}, {gui + "cursor.png"}},
-        {{gui + "panel_small.png", 2}, {gui + "panel_dark.png", 2}, {gui + "linebox.png"}, {gui + "listbox_panel.png", 2},
+        {{gui + "button_undo.png"},
+         {gui + "button_shuffle.png"},
+         {gui + "button_joker.png"},
+         {gui + "slider13.png"}},
+        {{gui + "progress.png"},
+         {gui + "slider_track.png"},
+         {gui + "slider_thumb.png"},
+         {gui + "cursor.png"}},
+        {{gui + "panel_small.png", 2},
+         {gui + "panel_dark.png", 2},
+         {gui + "linebox.png"},
+         {gui + "listbox_panel.png", 2},
          {title + "logo.png", 2}},
-        {{title + "background_title.png", 4}, {title + "background_pack1.png", 4}, {title + "background_pack2.png", 4},
+        {{title + "background_title.png", 4},
+         {title + "background_pack1.png", 4},
+         {title + "background_pack2.png", 4},
          {title + "background_pack3.png", 4}},
-        {{title + "background_game.png", 4}, {title + "splash_1.png", 4}, {title + "splash_2.png", 4},
+        {{title + "background_game.png", 4},
+         {title + "splash_1.png", 4},
+         {title + "splash_2.png", 4},
          {title + "loading_spinner.png"}},
     };
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     const std::string resources = argv[1];
     for (const kestools::SoundEntry& entry : kestools::soundCatalogue())
     {
-        const kestools::PcmBuffer pcm = entry.music ? kestools::renderMusic(entry) : kestools::renderEffect(entry);
+        const kestools::PcmBuffer pcm =
+            entry.music ? kestools::renderMusic(entry) : kestools::renderEffect(entry);
         const float quality = entry.music ? 0.2f : 0.3f;
         if (!kestools::writeOggVorbis(resources + "/" + entry.path, pcm, quality, entry.name))
         {

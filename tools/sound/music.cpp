@@ -23,10 +23,10 @@ struct Song
 {
     double bpm = 96;
     int beatsPerBar = 4;
-    int tonic = 72;                       // MIDI note of degree 0 in the melody's octave
-    std::vector<int> scale;               // semitones of the seven degrees
-    std::vector<int> chords;              // chord root degree per bar
-    std::vector<bool> raisedSeventh;      // harmonic minor colour in that bar
+    int tonic = 72;                  // MIDI note of degree 0 in the melody's octave
+    std::vector<int> scale;          // semitones of the seven degrees
+    std::vector<int> chords;         // chord root degree per bar
+    std::vector<bool> raisedSeventh; // harmonic minor colour in that bar
     std::vector<std::vector<MelodyNote>> melody;
     bool waltz = false;
 };
@@ -51,14 +51,22 @@ Song morningSong()
     s.chords = {0, 5, 3, 4, 0, 2, 3, 4, 5, 3, 0, 4, 3, 4, 0, 0};
     s.raisedSeventh.assign(s.chords.size(), false);
     s.melody = {
-        {{0, 4, 1}, {1, 2, 1}, {2, 4, 1}, {3, 5, 1}}, {{0, 4, 2}, {2, 2, 1}, {3, 0, 1}},
-        {{0, 3, 1}, {1, 5, 1}, {2, 7, 2}},            {{0, 6, 1}, {1, 4, 1}, {2, 1, 2}},
-        {{0, 2, 1}, {1, 4, 1}, {2, 7, 1}, {3, 6, 1}}, {{0, 4, 3}, {3, 2, 1}},
-        {{0, 3, 1}, {1, 2, 1}, {2, 0, 1}, {3, 3, 1}}, {{0, 1, 2}, {2, 4, 2}},
-        {{0, 5, 1}, {1, 4, 1}, {2, 2, 1}, {3, 4, 1}}, {{0, 5, 2}, {2, 7, 2}},
-        {{0, 9, 1}, {1, 7, 1}, {2, 4, 2}},            {{0, 6, 1}, {1, 8, 1}, {2, 6, 2}},
-        {{0, 5, 1}, {1, 3, 1}, {2, 5, 1}, {3, 7, 1}}, {{0, 8, 2}, {2, 6, 1}, {3, 4, 1}},
-        {{0, 4, 1}, {1, 2, 1}, {2, 0, 2}},            {{0, 0, 4}},
+        {{0, 4, 1}, {1, 2, 1}, {2, 4, 1}, {3, 5, 1}},
+        {{0, 4, 2}, {2, 2, 1}, {3, 0, 1}},
+        {{0, 3, 1}, {1, 5, 1}, {2, 7, 2}},
+        {{0, 6, 1}, {1, 4, 1}, {2, 1, 2}},
+        {{0, 2, 1}, {1, 4, 1}, {2, 7, 1}, {3, 6, 1}},
+        {{0, 4, 3}, {3, 2, 1}},
+        {{0, 3, 1}, {1, 2, 1}, {2, 0, 1}, {3, 3, 1}},
+        {{0, 1, 2}, {2, 4, 2}},
+        {{0, 5, 1}, {1, 4, 1}, {2, 2, 1}, {3, 4, 1}},
+        {{0, 5, 2}, {2, 7, 2}},
+        {{0, 9, 1}, {1, 7, 1}, {2, 4, 2}},
+        {{0, 6, 1}, {1, 8, 1}, {2, 6, 2}},
+        {{0, 5, 1}, {1, 3, 1}, {2, 5, 1}, {3, 7, 1}},
+        {{0, 8, 2}, {2, 6, 1}, {3, 4, 1}},
+        {{0, 4, 1}, {1, 2, 1}, {2, 0, 2}},
+        {{0, 0, 4}},
     };
     return s;
 }
@@ -71,15 +79,27 @@ Song tideSong()
     s.tonic = 69;
     s.scale = {0, 2, 3, 5, 7, 8, 10};
     s.chords = {0, 5, 2, 6, 0, 3, 4, 4, 5, 6, 2, 0, 3, 6, 2, 4, 0, 0};
-    s.raisedSeventh = {false, false, false, false, false, false, true, true, false,
+    s.raisedSeventh = {false, false, false, false, false, false, true, true,  false,
                        false, false, false, false, false, false, true, false, false};
     s.melody = {
-        {{0, 4, 2}, {2, 2, 1}}, {{0, 0, 1}, {1, 2, 1}, {2, 5, 1}}, {{0, 4, 3}},
-        {{0, 3, 1}, {1, 1, 1}, {2, -1, 1}}, {{0, 2, 2}, {2, 4, 1}}, {{0, 3, 1}, {1, 5, 1}, {2, 7, 1}},
-        {{0, 6, 2}, {2, 4, 1}}, {{0, 1, 3}}, {{0, 5, 1}, {1, 4, 1}, {2, 2, 1}},
-        {{0, 3, 2}, {2, 1, 1}}, {{0, 2, 1}, {1, 4, 1}, {2, 9, 1}}, {{0, 7, 3}},
-        {{0, 8, 1}, {1, 7, 1}, {2, 5, 1}}, {{0, 6, 1}, {1, 4, 1}, {2, 3, 1}}, {{0, 2, 2}, {2, 4, 1}},
-        {{0, 1, 1}, {1, 6, 1}, {2, 4, 1}}, {{0, 0, 3}}, {},
+        {{0, 4, 2}, {2, 2, 1}},
+        {{0, 0, 1}, {1, 2, 1}, {2, 5, 1}},
+        {{0, 4, 3}},
+        {{0, 3, 1}, {1, 1, 1}, {2, -1, 1}},
+        {{0, 2, 2}, {2, 4, 1}},
+        {{0, 3, 1}, {1, 5, 1}, {2, 7, 1}},
+        {{0, 6, 2}, {2, 4, 1}},
+        {{0, 1, 3}},
+        {{0, 5, 1}, {1, 4, 1}, {2, 2, 1}},
+        {{0, 3, 2}, {2, 1, 1}},
+        {{0, 2, 1}, {1, 4, 1}, {2, 9, 1}},
+        {{0, 7, 3}},
+        {{0, 8, 1}, {1, 7, 1}, {2, 5, 1}},
+        {{0, 6, 1}, {1, 4, 1}, {2, 3, 1}},
+        {{0, 2, 2}, {2, 4, 1}},
+        {{0, 1, 1}, {1, 6, 1}, {2, 4, 1}},
+        {{0, 0, 3}},
+        {},
     };
     s.waltz = true;
     return s;
@@ -123,17 +143,19 @@ void renderSong(PcmBuffer& pcm, const Song& song)
             for (int side = 0; side < 2; ++side)
             {
                 const double detune = side == 0 ? 0.999 : 1.001;
-                addNote(pcm, t0, length, 0.05, side == 0 ? -0.7 : 0.7, [=](double t) {
-                    return padTone(f * detune * t) * swellEnvelope(t, length, 0.5, 0.6);
-                });
+                addNote(pcm, t0, length, 0.05, side == 0 ? -0.7 : 0.7,
+                        [=](double t)
+                        { return padTone(f * detune * t) * swellEnvelope(t, length, 0.5, 0.6); });
             }
         }
         // Bass on the strong beats.
         const double bassF = noteFrequency(degreeToNote(song, root, raised, -2));
         for (int k = 0; k < song.beatsPerBar; k += song.waltz ? 3 : 2)
-            addNote(pcm, t0 + k * beat, beat * 2.2, 0.3, 0.0, [=](double t) {
-                return mallet(t, bassF) * pluckEnvelope(t, 0.005, 0.5) * swellEnvelope(t, beat * 2.2, 0.0, 0.1);
-            });
+            addNote(pcm, t0 + k * beat, beat * 2.2, 0.3, 0.0,
+                    [=](double t) {
+                        return mallet(t, bassF) * pluckEnvelope(t, 0.005, 0.5) *
+                               swellEnvelope(t, beat * 2.2, 0.0, 0.1);
+                    });
         // Broken chords in eighths.
         const int pattern[] = {0, 1, 2, 1, 0, 2, 1, 2};
         const int eighths = song.beatsPerBar * 2;
@@ -144,10 +166,13 @@ void renderSong(PcmBuffer& pcm, const Song& song)
             const int note = triad[pattern[k % 8]] + 12;
             const double f = noteFrequency(note);
             const double pan = (k % 2 == 0) ? -0.35 : 0.35;
-            addNote(pcm, t0 + k * beat * 0.5, 0.9, song.waltz ? 0.14 : 0.075, pan, [=](double t) {
-                return (song.waltz ? pluckedString(t, f) : mallet(t, f) * pluckEnvelope(t, 0.003, 0.2)) *
-                       swellEnvelope(t, 0.9, 0.0, 0.1);
-            });
+            addNote(pcm, t0 + k * beat * 0.5, 0.9, song.waltz ? 0.14 : 0.075, pan,
+                    [=](double t)
+                    {
+                        return (song.waltz ? pluckedString(t, f)
+                                           : mallet(t, f) * pluckEnvelope(t, 0.003, 0.2)) *
+                               swellEnvelope(t, 0.9, 0.0, 0.1);
+                    });
         }
         // Melody.
         for (const MelodyNote& n : song.melody[b])
@@ -156,16 +181,20 @@ void renderSong(PcmBuffer& pcm, const Song& song)
             const double length = n.length * beat + 0.4;
             const double start = t0 + n.beat * beat;
             if (song.waltz)
-                addNote(pcm, start, length, 0.2, 0.15, [=](double t) {
-                    // A breathy flute: sine with slow vibrato after the attack.
-                    const double vib = 1.0 + 0.004 * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t / 0.3);
-                    const double tone = std::sin(kTwoPi * f * vib * t) + 0.15 * std::sin(kTwoPi * 2 * f * vib * t);
-                    return tone * swellEnvelope(t, length, 0.06, 0.35) * (0.85 + 0.15 * std::exp(-t / 0.2));
-                });
+                addNote(pcm, start, length, 0.2, 0.15,
+                        [=](double t)
+                        {
+                            // A breathy flute: sine with slow vibrato after the attack.
+                            const double vib =
+                                1.0 + 0.004 * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t / 0.3);
+                            const double tone =
+                                std::sin(kTwoPi * f * vib * t) + 0.15 * std::sin(kTwoPi * 2 * f * vib * t);
+                            return tone * swellEnvelope(t, length, 0.06, 0.35) *
+                                   (0.85 + 0.15 * std::exp(-t / 0.2));
+                        });
             else
-                addNote(pcm, start, length + 0.8, 0.3, 0.2, [=](double t) {
-                    return softPiano(t, f) * swellEnvelope(t, length + 0.8, 0.0, 0.4);
-                });
+                addNote(pcm, start, length + 0.8, 0.3, 0.2,
+                        [=](double t) { return softPiano(t, f) * swellEnvelope(t, length + 0.8, 0.0, 0.4); });
         }
         // Soft shaker on the off-beats.
         if (!song.waltz)
@@ -175,7 +204,8 @@ void renderSong(PcmBuffer& pcm, const Song& song)
                 LowPass lp;
                 lp.setCutoff(3000.0, pcm.rate);
                 addNote(pcm, t0 + k * beat * 0.5, 0.08, 0.05, (k % 4 == 1) ? 0.4 : -0.4,
-                        [noise, lp](double t) mutable {
+                        [noise, lp](double t) mutable
+                        {
                             const double n = noise.next();
                             return (n - lp.process(n)) * pluckEnvelope(t, 0.002, 0.02);
                         });

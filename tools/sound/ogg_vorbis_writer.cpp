@@ -25,7 +25,7 @@ struct FileCloser
 // Owns the libvorbis and libogg encoder state for one file.
 class Encoder
 {
-public:
+  public:
     Encoder()
     {
         vorbis_info_init(&m_info);
@@ -92,7 +92,7 @@ public:
         return drain(out, true);
     }
 
-private:
+  private:
     bool drain(FILE* out, bool last)
     {
         ogg_packet packet;

@@ -31,11 +31,11 @@ inline std::vector<SoundEntry> soundCatalogue()
         const char* name;
         double seconds;
     } effects[] = {
-        {"btnclick", 0.09},      {"card_select", 0.14}, {"card_fly", 0.42},  {"card_match", 0.6},
-        {"card_deny", 0.22},     {"joker_click", 0.24}, {"joker_use", 0.9},  {"reshuffle_use", 0.7},
-        {"multiplier", 0.6},     {"undo", 0.28},        {"bonus", 0.9},      {"strike", 1.3},
-        {"spare", 0.9},          {"score", 0.45},       {"level_win", 1.8},  {"level_lose", 1.4},
-        {"trophy", 1.4},         {"purchase", 0.55},    {"popup", 0.3},      {"page", 0.22},
+        {"btnclick", 0.09},  {"card_select", 0.14}, {"card_fly", 0.42}, {"card_match", 0.6},
+        {"card_deny", 0.22}, {"joker_click", 0.24}, {"joker_use", 0.9}, {"reshuffle_use", 0.7},
+        {"multiplier", 0.6}, {"undo", 0.28},        {"bonus", 0.9},     {"strike", 1.3},
+        {"spare", 0.9},      {"score", 0.45},       {"level_win", 1.8}, {"level_lose", 1.4},
+        {"trophy", 1.4},     {"purchase", 0.55},    {"popup", 0.3},     {"page", 0.22},
     };
     for (const auto& e : effects)
         list.push_back({e.name, fx + e.name + ".ogg", e.seconds, 44100, 1, false});

@@ -10,7 +10,10 @@ namespace
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-double noteFrequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
+double noteFrequency(double midiNote)
+{
+    return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
+}
 
 double pluckEnvelope(double t, double attack, double decay)
 {
@@ -39,7 +42,10 @@ double Noise::next()
     return static_cast<double>(m_state >> 8) / 8388608.0 - 1.0;
 }
 
-void LowPass::setCutoff(double hz, double rate) { m_a = 1.0 - std::exp(-kTwoPi * hz / rate); }
+void LowPass::setCutoff(double hz, double rate)
+{
+    m_a = 1.0 - std::exp(-kTwoPi * hz / rate);
+}
 
 double LowPass::process(double x)
 {
@@ -72,7 +78,8 @@ double mallet(double t, double freq)
     if (t < 0.0)
         return 0.0;
     const double attack = std::min(1.0, t / 0.004);
-    return attack * (0.8 * std::sin(kTwoPi * freq * t) + 0.2 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.1));
+    return attack *
+           (0.8 * std::sin(kTwoPi * freq * t) + 0.2 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.1));
 }
 
 double pluckedString(double t, double freq)
@@ -92,7 +99,8 @@ double softPiano(double t, double freq)
         return 0.0;
     const double attack = std::min(1.0, t / 0.006);
     return attack * std::exp(-t / 1.1) *
-           (0.7 * std::sin(kTwoPi * freq * t) + 0.22 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.35) +
+           (0.7 * std::sin(kTwoPi * freq * t) +
+            0.22 * std::sin(kTwoPi * freq * 2.0 * t) * std::exp(-t / 0.35) +
             0.08 * std::sin(kTwoPi * freq * 3.0 * t) * std::exp(-t / 0.12));
 }
 

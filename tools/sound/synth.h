@@ -20,22 +20,22 @@ double swellEnvelope(double t, double length, double attack, double release);
 
 class Noise
 {
-public:
+  public:
     explicit Noise(uint32_t seed = 0x1234567u) : m_state(seed) {}
     double next(); // -1..1
 
-private:
+  private:
     uint32_t m_state;
 };
 
 // One-pole low-pass filter.
 class LowPass
 {
-public:
+  public:
     void setCutoff(double hz, double rate);
     double process(double x);
 
-private:
+  private:
     double m_a = 1.0;
     double m_y = 0.0;
 };
@@ -43,10 +43,10 @@ private:
 // Two-pole resonant band-pass (state variable).
 class BandPass
 {
-public:
+  public:
     double process(double x, double hz, double q, double rate);
 
-private:
+  private:
     double m_low = 0.0;
     double m_band = 0.0;
 };
@@ -65,11 +65,11 @@ double padTone(double phase);
 // Small stereo room (comb and all-pass filters), wet mix in 0..1.
 class Reverb
 {
-public:
+  public:
     explicit Reverb(int rate);
     void process(double inL, double inR, double wet, double& outL, double& outR);
 
-private:
+  private:
     struct Comb
     {
         std::vector<double> buffer;
