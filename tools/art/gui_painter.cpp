@@ -146,18 +146,11 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
     }
     case kIconShuffle:
     {
-        const float w = s * 0.7f;
-        c.fill(unite(capsule(cx - w, cy - s * 0.35f, cx + w * 0.5f, cy + s * 0.35f, t * 0.8f),
-                     capsule(cx - w, cy + s * 0.35f, cx + w * 0.5f, cy - s * 0.35f, t * 0.8f)),
-               colour, box);
-        for (float sy : {-1.0f, 1.0f})
-        {
-            const float hy = cy + sy * s * 0.35f;
-            c.fill(polygon({{cx + w * 0.35f, hy - s * 0.3f},
-                            {cx + w + s * 0.1f, hy},
-                            {cx + w * 0.35f, hy + s * 0.3f}}),
-                   colour, box);
-        }
+        // Two cards fanned apart: one solid, one drawn as an outline over it.
+        const float cw = s * 0.78f;
+        const float chh = s * 1.08f;
+        c.fill(rotatedRect(cx - s * 0.22f, cy + s * 0.04f, cw, chh, s * 0.14f, -0.32f), colour, box);
+        c.fill(outline(rotatedRect(cx + s * 0.24f, cy - s * 0.02f, cw, chh, s * 0.14f, 0.3f), t * 0.9f), colour, box);
         break;
     }
     case kIconJoker:
