@@ -282,3 +282,28 @@ void gGameContext::applyWindowMode()
     }
     KES::KS_TRANSFORM3_AUTO::setScreenSize(gApplication->m_windowSize.x, gApplication->m_windowSize.y);
 }
+
+void gGameContext::hideWindowWithBlackScreen(const std::string& windowName, void* object, PhaseFunction function)
+{
+    gContextState::State& s = gContextState::get();
+    if (!s.windowManager)
+        return;
+    (void)windowName;
+    (void)object;
+    (void)function;
+    // not built yet: show kBlackScreenWindow (not instantly), give it the
+    // callback (object, function) for phase 2 (shown), hide windowName (not
+    // instantly).
+}
+
+void gGameContext::reportTrophyValue(const std::string& trophyName, int value)
+{
+    gContextState::State& s = gContextState::get();
+    if (!s.trophyManager)
+        return;
+    (void)trophyName;
+    (void)value;
+    // not built yet: pass both to the trophy manager; when it reports the
+    // trophy earned, the game object shows the popup and, with a current
+    // profile, its "player_money" gains the trophy's bonus and the game saves.
+}
