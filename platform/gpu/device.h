@@ -104,15 +104,76 @@ private:
     int m_height = 0;
 };
 
-// A dynamic buffer: vertices (bytes) or 16-bit indices (bytes as well).
+// One lock of a buffer, as a recording device keeps them.
+struct BufferLock {
+    bool indexBuffer = false;
+    size_t offset = 0;
+    size_t bytes = 0;
+    LockMode mode = LockMode::None;
+};
+
+// A dynamic buffer of vertices or 16-bit indices. Its bytes live on the CPU;
+// a backend sends what was written since its last draw (the written range,
+// and whether a discard lock asked for fresh storage) before drawing from
+// it. Locking is inline because the batcher locks twice per mesh.
 class Buffer
 {
 public:
+    Buffer(size_t bytes, bool indexBuffer) : m_data(bytes), m_index(indexBuffer) {}
     virtual ~Buffer() = default;
-    // Returns a writable range or null when the range does not fit.
-    virtual void* lock(size_t offset, size_t bytes, LockMode mode) = 0;
-    virtual void unlock() = 0;
-    virtual size_t size() const = 0;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    // A writable range, or null when the range does not fit.
+    void* lock(size_t offset, size_t bytes, LockMode mode)
+    {
+        if (m_log && m_log->size() < m_logLimit)
+            m_log->push_back({m_index, offset, bytes, mode});
+        if (offset > m_data.size() || bytes > m_data.size() - offset)
+            return nullptr;
+        if (mode == LockMode::Discard) {
+            m_discarded = true;
+            m_dirtyBegin = offset;
+            m_dirtyEnd = offset + bytes;
+        } else if (m_dirtyBegin == m_dirtyEnd) {
+            m_dirtyBegin = offset;
+            m_dirtyEnd = offset + bytes;
+        } else {
+            m_dirtyBegin = offset < m_dirtyBegin ? offset : m_dirtyBegin;
+            m_dirtyEnd = offset + bytes > m_dirtyEnd ? offset + bytes : m_dirtyEnd;
+        }
+        return m_data.data() + offset;
+    }
+    void unlock() {}
+    size_t size() const { return m_data.size(); }
+    const uint8_t* data() const { return m_data.data(); }
+    bool isIndexBuffer() const { return m_index; }
+
+    // For backends: the range written since the last takeWritten, and
+    // whether a discard lock came first.
+    void takeWritten(size_t& begin, size_t& end, bool& discarded)
+    {
+        begin = m_dirtyBegin;
+        end = m_dirtyEnd;
+        discarded = m_discarded;
+        m_dirtyBegin = m_dirtyEnd = 0;
+        m_discarded = false;
+    }
+    // A recording device logs every lock (up to limit entries).
+    void setLockLog(std::vector<BufferLock>* log, size_t limit)
+    {
+        m_log = log;
+        m_logLimit = limit;
+    }
+
+private:
+    std::vector<uint8_t> m_data;
+    bool m_index = false;
+    bool m_discarded = false;
+    size_t m_dirtyBegin = 0;
+    size_t m_dirtyEnd = 0;
+    std::vector<BufferLock>* m_log = nullptr;
+    size_t m_logLimit = 0;
 };
 
 class Device

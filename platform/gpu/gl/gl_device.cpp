@@ -101,13 +101,14 @@ GLenum glBlend(uint32_t blend)
 }
 } // namespace
 
-// A buffer kept on the CPU and sent to its GL buffer object just before a
-// draw reads it: a discard lock orphans the GL storage, so the GPU never
-// waits for a draw still reading the old contents.
+// A buffer sent to its GL buffer object just before a draw reads it: a
+// discard lock orphans the GL storage, so the GPU never waits for a draw
+// still reading the old contents.
 class GlBuffer final : public Buffer
 {
 public:
-    GlBuffer(GLenum target, size_t bytes) : m_target(target), m_data(bytes)
+    GlBuffer(GLenum target, size_t bytes)
+        : Buffer(bytes, target == GL_ELEMENT_ARRAY_BUFFER), m_target(target)
     {
         glGenBuffers(1, &m_id);
         glBindBuffer(m_target, m_id);
@@ -115,48 +116,22 @@ public:
     }
     ~GlBuffer() override { glDeleteBuffers(1, &m_id); }
 
-    void* lock(size_t offset, size_t bytes, LockMode mode) override
-    {
-        if (offset > m_data.size() || bytes > m_data.size() - offset)
-            return nullptr;
-        if (mode == LockMode::Discard) {
-            m_orphan = true;
-            m_dirtyBegin = m_dirtyEnd = 0;
-        }
-        if (m_dirtyBegin == m_dirtyEnd) {
-            m_dirtyBegin = offset;
-            m_dirtyEnd = offset + bytes;
-        } else {
-            m_dirtyBegin = std::min(m_dirtyBegin, offset);
-            m_dirtyEnd = std::max(m_dirtyEnd, offset + bytes);
-        }
-        return m_data.data() + offset;
-    }
-    void unlock() override {}
-    size_t size() const override { return m_data.size(); }
-
     // Sends what changed since the last draw; leaves the buffer bound.
     void sync()
     {
         glBindBuffer(m_target, m_id);
-        if (m_orphan) {
-            glBufferData(m_target, GLsizeiptr(m_data.size()), nullptr, GL_STREAM_DRAW);
-            m_orphan = false;
-        }
-        if (m_dirtyEnd > m_dirtyBegin)
-            glBufferSubData(m_target, GLintptr(m_dirtyBegin), GLsizeiptr(m_dirtyEnd - m_dirtyBegin),
-                            m_data.data() + m_dirtyBegin);
-        m_dirtyBegin = m_dirtyEnd = 0;
+        size_t begin = 0, end = 0;
+        bool discarded = false;
+        takeWritten(begin, end, discarded);
+        if (discarded)
+            glBufferData(m_target, GLsizeiptr(size()), nullptr, GL_STREAM_DRAW);
+        if (end > begin)
+            glBufferSubData(m_target, GLintptr(begin), GLsizeiptr(end - begin), data() + begin);
     }
-    GLuint id() const { return m_id; }
 
 private:
     GLenum m_target;
     GLuint m_id = 0;
-    std::vector<uint8_t> m_data;
-    bool m_orphan = false;
-    size_t m_dirtyBegin = 0;
-    size_t m_dirtyEnd = 0;
 };
 
 class GlDevice final : public Device

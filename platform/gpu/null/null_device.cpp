@@ -23,26 +23,15 @@ public:
 };
 } // namespace
 
-class NullDevice::NullBuffer final : public Buffer
+// Tells its device when it goes, so the device never logs through it.
+class NullBuffer final : public Buffer
 {
 public:
-    NullBuffer(NullDevice* device, size_t bytes, bool index) : m_device(device), m_data(bytes), m_index(index) {}
-    void* lock(size_t offset, size_t bytes, LockMode mode) override
-    {
-        if (m_device->m_locks.size() < m_device->m_recordLimit)
-            m_device->m_locks.push_back({m_index, offset, bytes, mode});
-        if (offset > m_data.size() || bytes > m_data.size() - offset)
-            return nullptr;
-        return m_data.data() + offset;
-    }
-    void unlock() override {}
-    size_t size() const override { return m_data.size(); }
-    const uint8_t* data() const { return m_data.data(); }
+    NullBuffer(NullDevice* device, size_t bytes, bool index) : Buffer(bytes, index), m_device(device) {}
+    ~NullBuffer() override { m_device->forgetBuffer(this); }
 
 private:
     NullDevice* m_device;
-    std::vector<uint8_t> m_data;
-    bool m_index;
 };
 
 NullDevice::NullDevice(DeviceType type, uint32_t flags, const PresentParams& params)
@@ -200,12 +189,25 @@ bool NullDevice::present()
 
 std::unique_ptr<Buffer> NullDevice::createVertexBuffer(size_t bytes)
 {
-    return std::make_unique<NullBuffer>(this, bytes, false);
+    auto buffer = std::make_unique<NullBuffer>(this, bytes, false);
+    buffer->setLockLog(&m_locks, m_recordLimit);
+    m_buffers.insert(buffer.get());
+    return buffer;
 }
 
 std::unique_ptr<Buffer> NullDevice::createIndexBuffer(size_t bytes)
 {
-    return std::make_unique<NullBuffer>(this, bytes, true);
+    auto buffer = std::make_unique<NullBuffer>(this, bytes, true);
+    buffer->setLockLog(&m_locks, m_recordLimit);
+    m_buffers.insert(buffer.get());
+    return buffer;
+}
+
+void NullDevice::setRecordLimit(size_t limit)
+{
+    m_recordLimit = limit;
+    for (Buffer* b : m_buffers)
+        b->setLockLog(&m_locks, limit);
 }
 
 void NullDevice::setState(State state, uint32_t value)
@@ -230,12 +232,12 @@ void NullDevice::setTexture(Texture* texture)
 
 void NullDevice::setStreamSource(Buffer* vertices, int)
 {
-    m_stream = static_cast<NullBuffer*>(vertices);
+    m_stream = vertices;
 }
 
 void NullDevice::setIndices(Buffer* indices)
 {
-    m_indices = static_cast<NullBuffer*>(indices);
+    m_indices = indices;
 }
 
 NullDevice::DrawRecord& NullDevice::newRecord(Primitive type, bool indexed, int primitiveCount)

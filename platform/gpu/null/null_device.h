@@ -29,12 +29,7 @@ public:
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
     };
-    struct LockRecord {
-        bool indexBuffer = false;
-        size_t offset = 0;
-        size_t bytes = 0;
-        LockMode mode = LockMode::None;
-    };
+    using LockRecord = BufferLock;
     struct CreateAttempt {
         DeviceType type = DeviceType::Hardware;
         uint32_t flags = 0;
@@ -58,9 +53,9 @@ public:
     // Copy vertex and index data into the draw records (on by default;
     // benchmarks turn it off).
     void setRecordData(bool on) { m_recordData = on; }
-    // Keep at most this many draw records (older ones are dropped); counters
-    // still count every call.
-    void setRecordLimit(size_t limit) { m_recordLimit = limit; }
+    // Keep at most this many draw records (older ones are dropped) and
+    // lock records (later ones are dropped); counters still count every call.
+    void setRecordLimit(size_t limit);
 
     const std::vector<DrawRecord>& draws() const { return m_draws; }
     const std::vector<LockRecord>& locks() const { return m_locks; }
@@ -96,6 +91,7 @@ public:
     bool present() override;
     std::unique_ptr<Buffer> createVertexBuffer(size_t bytes) override;
     std::unique_ptr<Buffer> createIndexBuffer(size_t bytes) override;
+    void forgetBuffer(Buffer* buffer) { m_buffers.erase(buffer); }
     void setState(State state, uint32_t value) override;
     uint32_t getState(State state) const override;
     void setTransform(Transform which, const float* matrix16) override;
@@ -111,8 +107,6 @@ public:
     void releaseTexture(Texture* texture) override;
     void processPending() override {}
     std::vector<uint32_t> readPixels(int x, int y, int width, int height) override;
-
-    class NullBuffer;
 
 private:
     DrawRecord& newRecord(Primitive type, bool indexed, int primitiveCount);
@@ -138,8 +132,9 @@ private:
     std::array<uint32_t, static_cast<int>(State::Count)> m_states{};
     std::array<std::array<float, 16>, 3> m_transforms{};
     Texture* m_texture = nullptr;
-    NullBuffer* m_stream = nullptr;
-    NullBuffer* m_indices = nullptr;
+    Buffer* m_stream = nullptr;
+    Buffer* m_indices = nullptr;
+    std::set<Buffer*> m_buffers;
     std::vector<DrawRecord> m_draws;
     std::vector<LockRecord> m_locks;
     mutable std::mutex m_textureLock;
