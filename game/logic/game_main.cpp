@@ -206,16 +206,22 @@ int onGameClose(intptr_t)
 
 int onGameActivate(intptr_t)
 {
-    // Game object hook: with no game object yet this returns 0; during
-    // loading 1; otherwise the "music" and "sounds" groups go back to the
-    // current profile's volumes (0.8 each without a profile).
+    if (gGameContext::getGame() == nullptr)
+        return 0;
+    if (gGamePhase == 0)
+        return 1;
+    // Sound library hook: the "music" and "sounds" groups go back to the
+    // current profile's music and sound volumes (0.8 each without a profile).
     return 0;
 }
 
 int onGameDeactivate(intptr_t)
 {
-    // Game object hook: with no game object yet this returns 0; during
-    // loading 1; otherwise the "music" and "sounds" groups go silent.
+    if (gGameContext::getGame() == nullptr)
+        return 0;
+    if (gGamePhase == 0)
+        return 1;
+    // Sound library hook: the "music" and "sounds" groups go to volume 0.
     return 0;
 }
 

@@ -1,4 +1,11 @@
+#include "engine/core/application.h"
+#include "engine/core/callback.h"
+#include "engine/core/input.h"
+#include "engine/core/lifecycle.h"
+#include "engine/graphics/renderer.h"
 #include "game/logic/game_main.h"
+#include "platform/os/events.h"
+#include "platform/os/message_box.h"
 #include "platform/os/instance_lock.h"
 
 #include <gtest/gtest.h>
@@ -251,5 +258,93 @@ TEST_F(GameProcess, SecondCopyIsRefusedAndALaterOneStartsEvenAfterAKill)
     ASSERT_EQ(::kill(third, SIGTERM), 0);
     EXPECT_EQ(exitStatus(third), 148);
     EXPECT_EQ(readFile(m_folder + "/third.err"), "");
+}
+
+// The game's entry run in this process, headless on the sample data.
+class GameEntry : public ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        const std::string data = std::string(KES_BINARY_DIR) + "/sample";
+        if (::access((data + "/Resources").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no sample data in " << data;
+        setenv("KES_HEADLESS", "1", 1);
+        setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+        // One data folder for the whole process: the file layer keeps the
+        // first one it was given.
+        const std::string home = std::string(KES_BINARY_DIR) + "/test-home";
+        ::mkdir(home.c_str(), 0700);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        gApplication = nullptr;
+        gGamePhase = 0;
+        // The resource folders are found from the start-up folder, once per
+        // process: the file layer then works inside "Resources".
+        static const bool entered = ::chdir(data.c_str()) == 0;
+        ASSERT_TRUE(entered);
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
+            m_boxes.push_back(caption + ": " + text);
+        });
+    }
+    void TearDown() override
+    {
+        plat::setMessageBoxSink(nullptr);
+        ScratchFolder::TearDown();
+    }
+    std::vector<std::string> m_boxes;
+};
+
+TEST_F(GameEntry, RunsUntilTheWindowClosesThenTearsEverythingDown)
+{
+    plat::Event close;
+    close.type = plat::EventType::Close;
+    plat::injectEvent(close);
+    EXPECT_EQ(gameMain(0), 100500);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    EXPECT_EQ(KCApplication::instance().m_drawRateCap, 60);
+    EXPECT_EQ(KCApplication::instance().m_updateRateCap, 60);
+    for (KCCallback* slot : {updateCallback, drawCallback, initCallback, keyDownCallback, keyUpCallback,
+                             mouseMoveCallback, exitCallback, closeCallback, activateCallback, deactivateCallback,
+                             gameMainCallback})
+        EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(gInput, nullptr);
+    EXPECT_EQ(gRenderer, nullptr);
+    // The guard went with the run.
+    plat::InstanceLock lock;
+    EXPECT_EQ(lock.acquire(kInstanceLockName), plat::InstanceLock::Result::Acquired);
+}
+
+TEST_F(GameEntry, ASecondCopyShowsTheErrorBoxAndTouchesNothing)
+{
+    plat::InstanceLock first;
+    ASSERT_EQ(first.acquire(kInstanceLockName), plat::InstanceLock::Result::Acquired);
+    EXPECT_EQ(gameMain(0), -100500);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Error: Failed to start game (app already running).");
+    EXPECT_EQ(gApplication, nullptr);
+    EXPECT_EQ(initCallback, nullptr);
+}
+
+TEST_F(GameEntry, InitConfiguresTheEngineAndTheExitFreesTheSlots)
+{
+    gApplication = &KCApplication::instance();
+    initCallback = KCCallback::create(&onGameInit, nullptr, 0);
+    exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
+    ASSERT_EQ(KCApplication::instance().init(""), 1) << (m_boxes.empty() ? lastErrorText : m_boxes.front());
+    EXPECT_EQ(gRenderer->getClearColor(), 0xFF000000u);
+    EXPECT_EQ(gGamePhase, 0);
+    // The first draw ends the loading that has nothing to wait for yet.
+    EXPECT_EQ(onGameDraw(0), 1);
+    EXPECT_EQ(gGamePhase, 1);
+    EXPECT_EQ(onGameKeyDown('A'), 1);
+    EXPECT_EQ(onGameClose(0), 1);
+    EXPECT_FALSE(KCApplication::instance().m_running);
+    EXPECT_EQ(onGameExit(0), 1);
+    EXPECT_EQ(initCallback, nullptr);
+    EXPECT_EQ(exitCallback, nullptr);
+    EXPECT_EQ(gRenderer, nullptr);
+    gGamePhase = 0;
+    gApplication = nullptr;
 }
 } // namespace
