@@ -25,16 +25,6 @@ void KES::KS_TEXTURE::upload(const void* pixels)
     renderer->getDevice()->uploadTexture(texture, pixels);
 }
 
-bool stateWordsEqual(uint32_t a, uint32_t b)
-{
-    return ((a ^ b) & 0x3FFFFu) == 0;
-}
-
-bool stateWordsDiffer(uint32_t a, uint32_t b)
-{
-    return !stateWordsEqual(a, b);
-}
-
 KCRenderer::KCRenderer()
 {
     g_instance = this;

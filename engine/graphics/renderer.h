@@ -167,5 +167,11 @@ private:
 };
 
 // Equality of the compared part of two render-state words (bits 0-17).
-bool stateWordsEqual(uint32_t a, uint32_t b);
-bool stateWordsDiffer(uint32_t a, uint32_t b);
+inline bool stateWordsEqual(uint32_t a, uint32_t b)
+{
+    return ((a ^ b) & 0x3FFFFu) == 0;
+}
+inline bool stateWordsDiffer(uint32_t a, uint32_t b)
+{
+    return !stateWordsEqual(a, b);
+}
