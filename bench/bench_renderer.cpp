@@ -13,11 +13,13 @@
 
 // Quads pushed through KCRenderer to the null device, against copying the
 // same vertex bytes with memcpy.
-namespace {
+namespace
+{
 constexpr int kQuads = 10000;
 const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
 
-struct Scene {
+struct Scene
+{
     Scene()
     {
         plat::gpu::forceNullBackend(true);
@@ -30,7 +32,8 @@ struct Scene {
         textures[1] = renderer->createTexture(64, 64);
         vertices.resize(size_t(kQuads) * 4);
         for (int q = 0; q < kQuads; ++q)
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
+            {
                 KES::KS_VERTEX& v = vertices[size_t(q) * 4 + size_t(i)];
                 v.x = float(q % 1024) + float(i == 1 || i == 2) * 16.0f;
                 v.y = float(q % 768) + float(i >= 2) * 16.0f;
@@ -42,7 +45,8 @@ struct Scene {
     {
         const uint32_t word = KCRenderer::kDefaultWord;
         renderer->beginFrame();
-        for (int q = 0; q < kQuads; ++q) {
+        for (int q = 0; q < kQuads; ++q)
+        {
             KES::KS_TEXTURE* t = textureRun ? textures[(q / textureRun) & 1] : textures[0];
             renderer->drawBatch(&vertices[size_t(q) * 4], t, &word, 4, kIndices, 6);
         }
@@ -83,7 +87,8 @@ void BM_MemcpyQuads(benchmark::State& state)
 {
     Scene& s = scene();
     std::vector<KES::KS_VERTEX> target(s.vertices.size());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::memcpy(target.data(), s.vertices.data(), s.vertices.size() * sizeof(KES::KS_VERTEX));
         benchmark::ClobberMemory();
     }
@@ -94,10 +99,11 @@ BENCHMARK(BM_MemcpyQuads);
 
 class RateReporter : public benchmark::ConsoleReporter
 {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) {
+        for (const Run& run : runs)
+        {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
                 continue;
             auto it = run.counters.find("items_per_second");
@@ -116,11 +122,13 @@ int main(int argc, char** argv)
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Scene& s = scene();
-    std::printf("draw calls per %d quads: one texture %d, texture change every 4 quads %d\n", kQuads, s.frame(0),
-                s.frame(4));
+    std::printf("draw calls per %d quads: one texture %d, texture change every 4 quads %d\n", kQuads,
+                s.frame(0), s.frame(4));
     const double reference = reporter.rates["BM_MemcpyQuads"];
-    if (reference > 0.0) {
-        std::printf("ratio: renderer_quads = %.3f (goal >= 0.25)\n", reporter.rates["BM_RendererQuads"] / reference);
+    if (reference > 0.0)
+    {
+        std::printf("ratio: renderer_quads = %.3f (goal >= 0.25)\n",
+                    reporter.rates["BM_RendererQuads"] / reference);
         std::printf("ratio: renderer_quads_texture_every_4 = %.3f (goal >= 0.25)\n",
                     reporter.rates["BM_RendererQuadsTextureEvery4"] / reference);
     }

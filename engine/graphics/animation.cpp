@@ -7,7 +7,8 @@
 #include "engine/core/lifecycle.h"
 #include "engine/graphics/renderer.h"
 
-namespace KES {
+namespace KES
+{
 
 G_ANIMATION::G_ANIMATION()
 {
@@ -65,7 +66,8 @@ int G_ANIMATION::update(float dt)
 {
     if (!m_playing || dt == 0.0f)
         return 0;
-    if (m_startDelay > 0.0f) {
+    if (m_startDelay > 0.0f)
+    {
         m_startDelay -= dt;
         if (m_startDelay > 0.0f)
             return 0;
@@ -76,29 +78,45 @@ int G_ANIMATION::update(float dt)
     setFrame(m_frame);
     m_frame += m_step;
 
-    if (std::abs(m_frame) > m_frameCount - 1) {
-        if (m_pingPong && (m_loop || m_reverese)) {
+    if (std::abs(m_frame) > m_frameCount - 1)
+    {
+        if (m_pingPong && (m_loop || m_reverese))
+        {
             m_step = -m_step;
             m_frame += 2 * m_step;
-        } else if (m_loop && m_reverese) {
+        }
+        else if (m_loop && m_reverese)
+        {
             m_frame = 0;
-        } else if (!m_loop && (m_pingPong || m_reverese)) {
+        }
+        else if (!m_loop && (m_pingPong || m_reverese))
+        {
             m_playing = false;
         }
     }
-    if (m_frame < 0) {
-        if (m_loop && m_pingPong) {
+    if (m_frame < 0)
+    {
+        if (m_loop && m_pingPong)
+        {
             m_step = -m_step;
             m_frame = 1;
-        } else if (m_loop && !m_reverese) {
+        }
+        else if (m_loop && !m_reverese)
+        {
             m_frame = m_frameCount - 1;
-        } else if (!m_loop && m_pingPong && m_reverese) {
+        }
+        else if (!m_loop && m_pingPong && m_reverese)
+        {
             if (m_step == -1)
                 m_playing = false;
-        } else if (!m_loop && m_pingPong) {
+        }
+        else if (!m_loop && m_pingPong)
+        {
             m_step = -m_step;
             m_frame += 2 * m_step;
-        } else if (!m_loop && !m_reverese) {
+        }
+        else if (!m_loop && !m_reverese)
+        {
             m_playing = false;
         }
     }
@@ -120,14 +138,16 @@ bool G_ANIMATION::loadXml(const pugi::xml_node& node)
         m_pingPong = a.as_bool();
     if (pugi::xml_attribute a = animation.attribute("reverese"))
         m_reverese = a.as_bool();
-    if (pugi::xml_attribute a = animation.attribute("frames")) {
+    if (pugi::xml_attribute a = animation.attribute("frames"))
+    {
         // A frame count below 1 would divide by zero when a frame is shown.
         if (a.as_int() > 0)
             m_frameCount = a.as_int();
     }
     if (pugi::xml_attribute a = animation.attribute("fps"))
         m_frameRate = a.as_float();
-    if (pugi::xml_attribute a = animation.attribute("grid")) {
+    if (pugi::xml_attribute a = animation.attribute("grid"))
+    {
         KS_POINT grid;
         grid.setFromText(a.as_string());
         setGrid(grid);

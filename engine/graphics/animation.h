@@ -2,13 +2,14 @@
 #include "engine/core/value_types.h"
 #include "engine/graphics/sprite.h"
 
-namespace KES {
+namespace KES
+{
 
 // A sprite whose texture is a grid of equal frames, shown one cell at a
 // time and stepped at a rate: forwards, once or repeated, or back and forth.
 class G_ANIMATION : public G_SPRITE
 {
-public:
+  public:
     G_ANIMATION();
     ~G_ANIMATION() override = default;
 

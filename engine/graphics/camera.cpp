@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 const float kPi = 3.14159265358979323846f;
 
 void normalize(float* v)

@@ -5,7 +5,7 @@
 // height pixels 1:1 (together with the renderer's fixed view flip).
 class KCCamera
 {
-public:
+  public:
     KCCamera(int width, int height);
 
     void setup(int width, int height);

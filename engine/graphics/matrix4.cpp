@@ -5,7 +5,8 @@
 #include "engine/core/value_types.h"
 #include "platform/gpu/matrix.h"
 
-namespace KES {
+namespace KES
+{
 
 void KS_MATRIX4::setIdentity()
 {
@@ -17,7 +18,8 @@ void KS_MATRIX4::multiply(KS_MATRIX4& out, const KS_MATRIX4& other) const
     plat::gpu::matrixMultiply(out.data(), other.data(), data());
 }
 
-namespace {
+namespace
+{
 void premultiply(KS_MATRIX4& target, const float* left16)
 {
     plat::gpu::matrixMultiply(target.data(), left16, target.data());
@@ -26,17 +28,20 @@ void premultiply(KS_MATRIX4& target, const float* left16)
 
 void KS_MATRIX4::rotate(float ax, float ay, float az)
 {
-    if (ax != 0.0f) {
+    if (ax != 0.0f)
+    {
         const float c = std::cos(ax), s = std::sin(ax);
         const float r[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
         premultiply(*this, r);
     }
-    if (ay != 0.0f) {
+    if (ay != 0.0f)
+    {
         const float c = std::cos(ay), s = std::sin(ay);
         const float r[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};
         premultiply(*this, r);
     }
-    if (az != 0.0f) {
+    if (az != 0.0f)
+    {
         const float c = std::cos(az), s = std::sin(az);
         const float r[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         premultiply(*this, r);

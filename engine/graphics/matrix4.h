@@ -1,6 +1,7 @@
 #pragma once
 
-namespace KES {
+namespace KES
+{
 struct KS_TRANSFORM3;
 
 // 4x4 float matrix, row-major, used with row vectors (p' = p * M). Element

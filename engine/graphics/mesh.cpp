@@ -5,7 +5,8 @@
 #include "engine/core/input.h"
 #include "engine/graphics/renderer.h"
 
-namespace KES {
+namespace KES
+{
 
 const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
@@ -61,7 +62,8 @@ void KC_MESH::drawWithParents()
     KCRenderer* renderer = KCRenderer::instance();
     if (!renderer)
         return;
-    if (m_transform) {
+    if (m_transform)
+    {
         KS_TRANSFORM3 world;
         m_transform->composeWithParents(world);
         renderer->setWorldTransform(world);
@@ -71,7 +73,8 @@ void KC_MESH::drawWithParents()
 
 void KC_MESH::drawAt(float x, float y, float rotation, float scaleX, float scaleY)
 {
-    if (!m_transform) {
+    if (!m_transform)
+    {
         submit();
         return;
     }
@@ -114,7 +117,8 @@ KS_COLOR KC_MESH::getColor() const
 
 void KC_MESH::offsetTexel(float du, float dv)
 {
-    for (int i = 0; i < m_vertexCount && m_vertices; ++i) {
+    for (int i = 0; i < m_vertexCount && m_vertices; ++i)
+    {
         m_vertices[i].u += du;
         m_vertices[i].v += dv;
     }
@@ -164,10 +168,13 @@ int KC_QUAD_MESH::setFrame(const KS_QUAD_FRAME* frame, KS_TRANSFORM3* transform)
     m_rotated = frame->rotated;
     if (m_ownsTransform)
         delete m_transform;
-    if (transform) {
+    if (transform)
+    {
         m_transform = transform;
         m_ownsTransform = false;
-    } else {
+    }
+    else
+    {
         m_transform = new KS_TRANSFORM3();
         m_ownsTransform = true;
     }
@@ -182,7 +189,8 @@ int KC_QUAD_MESH::setFrame(const KS_QUAD_FRAME* frame, KS_TRANSFORM3* transform)
 
 int KC_QUAD_MESH::setTexture(KS_TEXTURE* texture, KS_TRANSFORM3* transform)
 {
-    if (!texture) {
+    if (!texture)
+    {
         KCRenderer* renderer = KCRenderer::instance();
         texture = renderer ? renderer->defaultTexture() : nullptr;
         if (!texture)
@@ -214,7 +222,8 @@ void KC_QUAD_MESH::setAlpha(float alpha)
         a = 0;
     else
         a = uint32_t(alpha * 255.0f + 0.5f);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         KS_COLOR& c = m_vertexStorage[i].color;
         c.argb = (c.argb & 0x00FFFFFFu) | (a << 24);
     }
@@ -259,12 +268,15 @@ void KC_QUAD_MESH::setTexel(float left, float top, float right, float bottom)
     const auto U = [this](float t) { return m_windowOrigin.x + (m_windowEnd.x - m_windowOrigin.x) * t; };
     const auto V = [this](float t) { return m_windowOrigin.y + (m_windowEnd.y - m_windowOrigin.y) * t; };
     KS_VERTEX* v = m_vertexStorage;
-    if (!m_rotated) {
+    if (!m_rotated)
+    {
         v[0].setUV(U(left), V(top));
         v[1].setUV(U(right), V(top));
         v[2].setUV(U(right), V(bottom));
         v[3].setUV(U(left), V(bottom));
-    } else {
+    }
+    else
+    {
         v[0].setUV(U(top), V(1.0f - left));
         v[1].setUV(U(top), V(1.0f - right));
         v[2].setUV(U(bottom), V(1.0f - right));
@@ -292,9 +304,11 @@ void KC_QUAD_MESH::setGridFrame(int columns, int rows, int index, bool resize)
         setSize(getWidth() / float(columns), getHeight() / float(rows));
 }
 
-void KC_QUAD_MESH::drawRegion(float x, float y, float left, float top, float right, float bottom, float w, float h)
+void KC_QUAD_MESH::drawRegion(float x, float y, float left, float top, float right, float bottom, float w,
+                              float h)
 {
-    if (m_transform) {
+    if (m_transform)
+    {
         m_transform->position.x = x;
         m_transform->position.y = y;
         m_transform->pivot.x = 0.0f;

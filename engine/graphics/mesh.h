@@ -6,14 +6,15 @@
 #include "engine/graphics/texture.h"
 #include "engine/graphics/vertex.h"
 
-namespace KES {
+namespace KES
+{
 
 // The smallest drawable: vertices and 16-bit indices (neither owned) with a
 // texture, a render-state word and a transform, handed to the renderer's
 // batcher. A quad owns its four vertices through the vertex storage.
 class KC_MESH
 {
-public:
+  public:
     static constexpr uint32_t kDefaultStateWord = 0x2432;
 
     KC_MESH() = default;
@@ -70,7 +71,7 @@ struct KS_QUAD_FRAME
 // (0, h); texture coordinates relative to a UV window of an atlas.
 class KC_QUAD_MESH : public KC_MESH
 {
-public:
+  public:
     KC_QUAD_MESH();
     // The empty quad, then the whole texture (which must not be null).
     static KC_QUAD_MESH* KC_QUAD_MESH_withTexture(KS_TEXTURE* texture, KS_TRANSFORM3* transform);

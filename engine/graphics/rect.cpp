@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace KES {
+namespace KES
+{
 
 void KS_RECTf::setFromText(const char* text)
 {
@@ -11,11 +12,15 @@ void KS_RECTf::setFromText(const char* text)
         return;
     std::vector<std::string> pieces;
     std::string piece;
-    for (const char* c = text; *c; ++c) {
-        if (*c == ' ') {
+    for (const char* c = text; *c; ++c)
+    {
+        if (*c == ' ')
+        {
             pieces.push_back(piece);
             piece.clear();
-        } else {
+        }
+        else
+        {
             piece += *c;
         }
     }

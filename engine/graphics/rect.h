@@ -3,7 +3,8 @@
 
 #include "engine/core/value_types.h"
 
-namespace KES {
+namespace KES
+{
 
 // Two corners, (x0, y0) and (x1, y1).
 struct KS_RECTf

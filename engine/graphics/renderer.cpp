@@ -12,7 +12,8 @@
 
 namespace gpu = plat::gpu;
 
-namespace {
+namespace
+{
 KCRenderer* g_instance = nullptr;
 const float kPi = 3.14159265358979323846f;
 } // namespace
@@ -66,7 +67,8 @@ int KCRenderer::init(void* window, float nearValue, float farValue)
 
     m_presentParams = gpu::PresentParams();
     m_presentParams.windowed = true;
-    if (!(m_modeWidth == 1024 && m_modeHeight == 768 && !m_fullscreen && !m_useDesktopSize)) {
+    if (!(m_modeWidth == 1024 && m_modeHeight == 768 && !m_fullscreen && !m_useDesktopSize))
+    {
         m_fullscreen = false;
         m_useDesktopSize = false;
         m_presentParams.windowed = true;
@@ -90,7 +92,8 @@ int KCRenderer::init(void* window, float nearValue, float farValue)
 
 int KCRenderer::createDevice()
 {
-    struct Attempt {
+    struct Attempt
+    {
         uint32_t processing;
         gpu::DeviceType type;
     };
@@ -103,10 +106,12 @@ int KCRenderer::createDevice()
         {gpu::kSoftwareVertexProcessing, gpu::DeviceType::Hardware},
         {gpu::kSoftwareVertexProcessing, gpu::DeviceType::Reference},
     };
-    for (const Attempt& a : attempts) {
+    for (const Attempt& a : attempts)
+    {
         const uint32_t flags = a.processing | gpu::kMultithreaded;
         m_device = gpu::createDevice(m_backend, m_window, a.type, flags, m_presentParams);
-        if (m_device) {
+        if (m_device)
+        {
             m_deviceType = a.type;
             m_behaviourFlags = flags;
             break;
@@ -136,10 +141,13 @@ void KCRenderer::releaseBuffers()
 int KCRenderer::reset()
 {
     releaseBuffers();
-    if (m_device) {
+    if (m_device)
+    {
         if (!m_device->reset(m_presentParams))
             return -1;
-    } else if (createDevice() != 1) {
+    }
+    else if (createDevice() != 1)
+    {
         return -1;
     }
     m_vertexBuffer = m_device->createVertexBuffer(size_t(m_vertexCapacity) * gpu::kVertexStride);
@@ -199,11 +207,13 @@ void KCRenderer::setMode(int width, int height, bool fullscreen, bool useDesktop
     m_presentParams.windowed = !fullscreen;
     m_backBufferWidth = width;
     m_backBufferHeight = height;
-    if (fullscreen && useDesktopSize) {
+    if (fullscreen && useDesktopSize)
+    {
         int dw = m_desktopWidth, dh = m_desktopHeight;
         if ((dw <= 0 || dh <= 0) && m_device && !m_device->desktopSize(dw, dh))
             dw = dh = 0;
-        if (dw > 0 && dh > 0) {
+        if (dw > 0 && dh > 0)
+        {
             m_presentParams.backBufferWidth = dw;
             m_presentParams.backBufferHeight = dh;
             m_backBufferWidth = dw;
@@ -229,7 +239,8 @@ int KCRenderer::beginFrame()
         return -1;
     if (!m_device)
         return -1;
-    switch (m_device->testCooperativeLevel()) {
+    switch (m_device->testCooperativeLevel())
+    {
     case gpu::CoopLevel::Lost:
         return -1;
     case gpu::CoopLevel::NotReset:
@@ -241,7 +252,8 @@ int KCRenderer::beginFrame()
     m_device->processPending();
     if (!m_device->beginScene())
         return 0;
-    if (!clear()) {
+    if (!clear())
+    {
         // Leaving the scene begun would make every later begin fail.
         m_device->endScene();
         return -1;
@@ -282,11 +294,14 @@ KES::KS_TEXTURE* KCRenderer::addTexture(gpu::Texture* texture, int width, int he
     record->height = height;
     std::lock_guard<std::mutex> guard(m_textureLock);
     auto it = m_textureTable.find(texture);
-    if (it != m_textureTable.end()) {
+    if (it != m_textureTable.end())
+    {
         // Only records without a device texture can share a key.
         delete it->second;
         it->second = record;
-    } else {
+    }
+    else
+    {
         m_textureTable.emplace(texture, record);
     }
     return record;
@@ -305,14 +320,17 @@ KES::KS_TEXTURE* KCRenderer::createTexture(int width, int height)
 KES::KS_TEXTURE* KCRenderer::textureFromImage(bool decoded, int width, int height, const void* pixels)
 {
     gpu::Texture* texture = nullptr;
-    if (decoded && m_device) {
+    if (decoded && m_device)
+    {
         texture = m_device->createTexture(width, height);
-        if (texture && !m_device->uploadTexture(texture, pixels)) {
+        if (texture && !m_device->uploadTexture(texture, pixels))
+        {
             m_device->releaseTexture(texture);
             texture = nullptr;
         }
     }
-    if (!texture) {
+    if (!texture)
+    {
         if (m_defaultTexture)
             return m_defaultTexture;
         plat::showMessageBox("error", "defaultTexture not exist!!!");

@@ -14,7 +14,8 @@
 
 class KCCamera;
 
-namespace KES {
+namespace KES
+{
 struct KS_COLOR;
 struct KS_TRANSFORM3;
 struct KS_VERTEX;
@@ -25,7 +26,7 @@ struct KS_VERTEX;
 // projection, and the table of every texture it created.
 class KCRenderer : public KITextureFactory
 {
-public:
+  public:
     static constexpr uint32_t kDefaultWord = 0x2432;
     static constexpr uint32_t kResetWord = 0x20002;
 
@@ -106,7 +107,7 @@ public:
     KCCamera* getCameraB() const { return m_cameraB; }
     plat::gpu::Device* getDevice() const { return m_device.get(); }
 
-private:
+  private:
     int reset();
     int createDevice();
     bool clear();

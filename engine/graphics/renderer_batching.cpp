@@ -10,7 +10,8 @@
 
 namespace gpu = plat::gpu;
 
-namespace {
+namespace
+{
 const float kPi = 3.14159265358979323846f;
 const uint32_t kVertexFormat = 0x152;
 
@@ -22,7 +23,8 @@ void copyTransformed(KES::KS_VERTEX* out, const KES::KS_VERTEX* in, int count, c
     typedef float Row __attribute__((vector_size(16)));
     Row rows[4];
     std::memcpy(rows, world.m, sizeof(rows));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const KES::KS_VERTEX& s = in[i];
         const Row p = s.x * rows[0] + s.y * rows[1] + s.z * rows[2] + rows[3];
         // Sixteen bytes land on x, y, z and nx; the copy after it puts the
@@ -34,10 +36,14 @@ void copyTransformed(KES::KS_VERTEX* out, const KES::KS_VERTEX* in, int count, c
 
 int verticesPerPrimitive(uint32_t word)
 {
-    switch ((word >> 12) & 7u) {
-    case 1: return 2;
-    case 2: return 3;
-    default: return 1;
+    switch ((word >> 12) & 7u)
+    {
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 1;
     }
 }
 } // namespace
@@ -52,7 +58,8 @@ void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
         vertexCount = 0;
     if (indexCount < 0 || !indices)
         indexCount = 0;
-    if (vertexCount > m_vertexCapacity || indexCount > getIndexCapacity()) {
+    if (vertexCount > m_vertexCapacity || indexCount > getIndexCapacity())
+    {
         drawSplit(vertices, texture, *word, vertexCount, indices, indexCount);
         return;
     }
@@ -64,35 +71,43 @@ void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* te
 {
     if (stateWordsDiffer(word, m_currentStateWord) || texture != m_currentTexture ||
         m_pendingVertices + vertexCount > m_vertexCapacity ||
-        m_pendingIndices + indexCount > getIndexCapacity()) {
+        m_pendingIndices + indexCount > getIndexCapacity())
+    {
         flush();
-        if ((word & 0x400u) && texture) {
+        if ((word & 0x400u) && texture)
+        {
             m_device->setTexture(texture->texture);
             m_currentTexture = texture;
-        } else {
+        }
+        else
+        {
             m_device->setTexture(nullptr);
             m_currentTexture = nullptr;
         }
         applyRenderState(word);
     }
 
-    const gpu::LockMode vertexMode = m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
-    void* target = m_vertexBuffer
-                       ? m_vertexBuffer->lock(size_t(m_pendingVertices) * gpu::kVertexStride,
-                                              size_t(vertexCount) * gpu::kVertexStride, vertexMode)
-                       : nullptr;
-    if (target) {
+    const gpu::LockMode vertexMode =
+        m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
+    void* target = m_vertexBuffer ? m_vertexBuffer->lock(size_t(m_pendingVertices) * gpu::kVertexStride,
+                                                         size_t(vertexCount) * gpu::kVertexStride, vertexMode)
+                                  : nullptr;
+    if (target)
+    {
         if (vertices && vertexCount > 0)
             copyTransformed(static_cast<KES::KS_VERTEX*>(target), vertices, vertexCount, m_worldMatrix);
         m_vertexBuffer->unlock();
     }
 
-    if (indexCount != 0) {
-        const gpu::LockMode indexMode = m_pendingIndices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
+    if (indexCount != 0)
+    {
+        const gpu::LockMode indexMode =
+            m_pendingIndices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
         void* indexTarget = m_indexBuffer ? m_indexBuffer->lock(size_t(m_pendingIndices) * 2,
                                                                 size_t(indexCount) * 2, indexMode)
                                           : nullptr;
-        if (indexTarget) {
+        if (indexTarget)
+        {
             auto* out = static_cast<uint16_t*>(indexTarget);
             const uint16_t base = uint16_t(m_pendingVertices);
             for (int i = 0; i < indexCount; ++i)
@@ -102,7 +117,8 @@ void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* te
         m_pendingIndices += indexCount;
     }
     m_pendingVertices += vertexCount;
-    if (m_device && !m_vertexFormatSet) {
+    if (m_device && !m_vertexFormatSet)
+    {
         m_device->setVertexFormat(kVertexFormat);
         m_vertexFormatSet = true;
     }
@@ -114,22 +130,26 @@ void KCRenderer::drawSplit(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
                            int vertexCount, const uint16_t* indices, int indexCount)
 {
     const int perPrimitive = verticesPerPrimitive(word);
-    if (indexCount == 0) {
+    if (indexCount == 0)
+    {
         const int piece = std::max(perPrimitive, m_vertexCapacity / perPrimitive * perPrimitive);
         for (int first = 0; first < vertexCount; first += piece)
-            appendBatch(vertices ? vertices + first : nullptr, texture, word, std::min(piece, vertexCount - first),
-                        nullptr, 0);
+            appendBatch(vertices ? vertices + first : nullptr, texture, word,
+                        std::min(piece, vertexCount - first), nullptr, 0);
         return;
     }
     const int indexPiece = std::max(perPrimitive, getIndexCapacity() / perPrimitive * perPrimitive);
     int first = 0;
-    while (first < indexCount) {
+    while (first < indexCount)
+    {
         int lo = 0xFFFF, hi = -1;
         int end = first;
-        while (end < indexCount && end - first + perPrimitive <= indexPiece) {
+        while (end < indexCount && end - first + perPrimitive <= indexPiece)
+        {
             int newLo = lo, newHi = hi;
             const int stop = std::min(indexCount, end + perPrimitive);
-            for (int i = end; i < stop; ++i) {
+            for (int i = end; i < stop; ++i)
+            {
                 newLo = std::min<int>(newLo, indices[i]);
                 newHi = std::max<int>(newHi, indices[i]);
             }
@@ -139,7 +159,8 @@ void KCRenderer::drawSplit(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
             hi = newHi;
             end = stop;
         }
-        if (hi >= vertexCount) {
+        if (hi >= vertexCount)
+        {
             // Indices past the mesh's vertices: nothing sound to draw.
             hi = vertexCount - 1;
         }
@@ -161,7 +182,8 @@ bool KCRenderer::applyRenderState(uint32_t word)
     const uint32_t current = m_currentStateWord;
     const auto bit = [](uint32_t w, int n) { return (w >> n) & 1u; };
 
-    if (m_device) {
+    if (m_device)
+    {
         if (bit(word, 0) && !bit(current, 0))
             m_device->setState(gpu::State::BlendEnable, 0);
         else if (bit(word, 1) != bit(current, 1) || (bit(current, 0) && !bit(word, 0)))
@@ -175,7 +197,8 @@ bool KCRenderer::applyRenderState(uint32_t word)
         if (bit(word, 9) != bit(current, 9))
             m_device->setState(gpu::State::DepthTest, bit(word, 9));
 
-        if (bit(word, 11) != bit(current, 11)) {
+        if (bit(word, 11) != bit(current, 11))
+        {
             m_device->setState(gpu::State::Lighting, bit(word, 11));
             m_device->setState(gpu::State::NormalizeNormals, 0);
             m_device->setState(gpu::State::Specular, 1);
@@ -183,16 +206,22 @@ bool KCRenderer::applyRenderState(uint32_t word)
 
         const uint32_t filter = (word >> 4) & 0xFu;
         const uint32_t currentFilter = (current >> 4) & 0xFu;
-        if (filter != currentFilter && filter <= 3) {
-            if (filter == 2) {
+        if (filter != currentFilter && filter <= 3)
+        {
+            if (filter == 2)
+            {
                 m_device->setState(gpu::State::MagFilter, gpu::kFilterLinear);
                 m_device->setState(gpu::State::MinFilter, gpu::kFilterLinear);
-            } else if (filter == 3) {
+            }
+            else if (filter == 3)
+            {
                 m_device->setState(gpu::State::MagFilter,
                                    m_caps.anisotropicMag ? gpu::kFilterAnisotropic : gpu::kFilterLinear);
                 m_device->setState(gpu::State::MinFilter,
                                    m_caps.anisotropicMin ? gpu::kFilterAnisotropic : gpu::kFilterLinear);
-            } else if (currentFilter > 1) {
+            }
+            else if (currentFilter > 1)
+            {
                 m_device->setState(gpu::State::MagFilter, gpu::kFilterPoint);
                 m_device->setState(gpu::State::MinFilter, gpu::kFilterPoint);
             }
@@ -203,14 +232,16 @@ bool KCRenderer::applyRenderState(uint32_t word)
             m_device->setState(gpu::State::PointSprite, primitive == 3 ? 1 : 0);
     }
 
-    if (bit(word, 17) != bit(current, 17)) {
+    if (bit(word, 17) != bit(current, 17))
+    {
         flush();
         m_currentCamera = bit(word, 17) ? m_cameraB : m_cameraA;
         if (m_device)
             m_device->setTransform(gpu::Transform::Projection, m_projectionMatrix.data());
     }
 
-    if (m_device) {
+    if (m_device)
+    {
         static const uint32_t address[4][3] = {
             {gpu::kAddressClamp, gpu::kAddressClamp, gpu::kAddressClamp},
             {gpu::kAddressWrap, gpu::kAddressClamp, gpu::kAddressWrap},
@@ -236,21 +267,41 @@ void KCRenderer::flush()
     const int n = m_pendingIndices ? m_pendingIndices : m_pendingVertices;
     gpu::Primitive type = gpu::Primitive::Triangles;
     int count = 0;
-    switch ((m_currentStateWord >> 12) & 7u) {
-    case 0: type = gpu::Primitive::Points; count = n; break;
-    case 1: type = gpu::Primitive::Lines; count = n / 2; break;
-    case 2: type = gpu::Primitive::Triangles; count = n / 3; break;
-    case 3: type = gpu::Primitive::Points; count = n; break;
-    default: type = gpu::Primitive::Triangles; count = 0; break;
+    switch ((m_currentStateWord >> 12) & 7u)
+    {
+    case 0:
+        type = gpu::Primitive::Points;
+        count = n;
+        break;
+    case 1:
+        type = gpu::Primitive::Lines;
+        count = n / 2;
+        break;
+    case 2:
+        type = gpu::Primitive::Triangles;
+        count = n / 3;
+        break;
+    case 3:
+        type = gpu::Primitive::Points;
+        count = n;
+        break;
+    default:
+        type = gpu::Primitive::Triangles;
+        count = 0;
+        break;
     }
-    if (m_device && m_vertexBuffer && count > 0) {
+    if (m_device && m_vertexBuffer && count > 0)
+    {
         if (m_currentCamera)
             m_device->setTransform(gpu::Transform::World, m_currentCamera->view.data());
         m_device->setStreamSource(m_vertexBuffer.get(), gpu::kVertexStride);
-        if (m_pendingIndices && m_indexBuffer) {
+        if (m_pendingIndices && m_indexBuffer)
+        {
             m_device->setIndices(m_indexBuffer.get());
             m_device->drawIndexedPrimitive(type, 0, 0, m_pendingVertices, 0, count);
-        } else if (!m_pendingIndices) {
+        }
+        else if (!m_pendingIndices)
+        {
             m_device->drawPrimitive(type, 0, count);
         }
     }

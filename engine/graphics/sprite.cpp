@@ -5,9 +5,11 @@
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
 
-namespace KES {
+namespace KES
+{
 
-namespace {
+namespace
+{
 KS_TEXTURE* managerGetTexture(const std::string& name)
 {
     return gResourceManager ? gResourceManager->getTexture(name) : rendererDefaultTexture();
@@ -99,7 +101,8 @@ void G_SPRITE::copyFrom(const G_SPRITE& other)
 
 G_SPRITE::~G_SPRITE()
 {
-    if (holdsTexture()) {
+    if (holdsTexture())
+    {
         g_source.releaseTexture(m_mesh.m_texture);
         m_mesh.m_texture = rendererDefaultTexture();
     }
@@ -137,11 +140,13 @@ void G_SPRITE::moveCorners()
 void G_SPRITE::bindTexture(KS_TEXTURE* texture)
 {
     m_mesh.m_texture = texture;
-    if (!m_mesh.m_vertexStorage) {
+    if (!m_mesh.m_vertexStorage)
+    {
         KS_VERTEX* v = new KS_VERTEX[4];
         const float u[4] = {0, 1, 1, 0};
         const float t[4] = {0, 0, 1, 1};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             v[i].color = KS_COLOR(0xFFFFFFFFu);
             v[i].setUV(u[i], t[i]);
         }
@@ -150,7 +155,8 @@ void G_SPRITE::bindTexture(KS_TEXTURE* texture)
         m_mesh.setVertices(v, 4);
         m_mesh.setIndices(kQuadIndices, 6);
     }
-    if (texture && texture != rendererDefaultTexture() && (m_size.x == -1.0f || m_size.y == -1.0f)) {
+    if (texture && texture != rendererDefaultTexture() && (m_size.x == -1.0f || m_size.y == -1.0f))
+    {
         m_size = KS_POINTf(float(texture->width), float(texture->height));
         moveCorners();
     }
@@ -165,7 +171,8 @@ void G_SPRITE::acquireTexture()
 
 void G_SPRITE::releaseTexture()
 {
-    if (m_mesh.m_texture != rendererDefaultTexture()) {
+    if (m_mesh.m_texture != rendererDefaultTexture())
+    {
         if (m_mesh.m_texture)
             g_source.releaseTexture(m_mesh.m_texture);
         bindTexture(rendererDefaultTexture());
@@ -174,7 +181,8 @@ void G_SPRITE::releaseTexture()
 
 void G_SPRITE::setTextureName(const std::string& name)
 {
-    if (m_mesh.m_texture == rendererDefaultTexture()) {
+    if (m_mesh.m_texture == rendererDefaultTexture())
+    {
         m_textureName = name;
         return;
     }
@@ -191,7 +199,8 @@ void G_SPRITE::setHotSpot(int code, float dx, float dy)
     const float w = v ? v[1].x - v[0].x : m_size.x;
     const float h = v ? v[3].y - v[0].y : m_size.y;
     float x = 0.0f, y = 0.0f;
-    if (t && hotSpotAnchor(code, w, h, x, y)) {
+    if (t && hotSpotAnchor(code, w, h, x, y))
+    {
         t->pivot.x = x + dx;
         t->pivot.y = y + dy;
     }
@@ -248,7 +257,8 @@ void G_SPRITE::setAlpha(float alpha)
         a = 255;
     else if (alpha > 0.0f)
         a = uint32_t(alpha * 255.0f + 0.5f);
-    for (int i = 0; i < m_mesh.m_vertexCount && m_mesh.m_vertices; ++i) {
+    for (int i = 0; i < m_mesh.m_vertexCount && m_mesh.m_vertices; ++i)
+    {
         KS_COLOR& c = m_mesh.m_vertices[i].color;
         c.argb = (c.argb & 0x00FFFFFFu) | (a << 24);
     }
@@ -280,27 +290,32 @@ bool G_SPRITE::loadXml(const pugi::xml_node& node)
 
     if (pugi::xml_node hot = node.child("HOT_SPOT"))
         setHotSpot(hotSpotFromName(hot.text().as_string()), 0.0f, 0.0f);
-    if (pugi::xml_node pos = node.child("POS")) {
+    if (pugi::xml_node pos = node.child("POS"))
+    {
         KS_POINTf p;
         p.setFromText(pos.text().as_string());
         if (m_mesh.m_transform)
             m_mesh.m_transform->setPosition(p.x, p.y, 0.0f);
     }
-    if (pugi::xml_node transform = node.child("TRANSFORM")) {
+    if (pugi::xml_node transform = node.child("TRANSFORM"))
+    {
         if (m_mesh.m_transform)
             m_mesh.m_transform->setFromText(transform.text().as_string());
     }
-    if (pugi::xml_node size = node.child("SIZE")) {
+    if (pugi::xml_node size = node.child("SIZE"))
+    {
         KS_POINTf s;
         s.setFromText(size.text().as_string());
         setSize(s.x, s.y);
     }
-    if (pugi::xml_node color = node.child("COLOR")) {
+    if (pugi::xml_node color = node.child("COLOR"))
+    {
         KS_COLOR c;
         c.setFromText(color.text().as_string());
         setColor(c);
     }
-    if (pugi::xml_node texel = node.child("TEXEL")) {
+    if (pugi::xml_node texel = node.child("TEXEL"))
+    {
         KS_RECTf r;
         r.setFromText(texel.text().as_string());
         setTexelFromRect(r);

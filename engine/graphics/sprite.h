@@ -5,11 +5,13 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/rect.h"
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
-namespace KES {
+namespace KES
+{
 
 // Where sprites fetch and hand back their textures by resource name: the
 // resource manager, unless replaced (tests install their own).
@@ -26,7 +28,7 @@ void setSpriteTextureSource(const KS_SPRITE_TEXTURE_SOURCE& source);
 // it shows the renderer's default texture.
 class G_SPRITE
 {
-public:
+  public:
     G_SPRITE();
     explicit G_SPRITE(const std::string& textureName);
     explicit G_SPRITE(const pugi::xml_node& node);
@@ -74,7 +76,7 @@ public:
     int m_hotSpot = 4;
     bool m_ownsTransform = true;
 
-protected:
+  protected:
     void bindTexture(KS_TEXTURE* texture);
     void moveCorners();
     void freeStorage();

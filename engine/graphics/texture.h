@@ -1,10 +1,12 @@
 #pragma once
 
-namespace plat::gpu {
+namespace plat::gpu
+{
 class Texture;
 }
 
-namespace KES {
+namespace KES
+{
 
 // A texture created by the renderer. Other parts compare the pointer with
 // the renderer's default texture to learn whether a real one is bound.

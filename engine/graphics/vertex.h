@@ -3,7 +3,8 @@
 
 #include "engine/core/value_types.h"
 
-namespace KES {
+namespace KES
+{
 
 // The 36-byte vertex every mesh hands to the renderer. Normals are carried
 // but the render-state words in use keep lighting off.
@@ -15,7 +16,11 @@ struct KS_VERTEX
     float u = 0.0f, v = 0.0f;
 
     void setColor(const KS_COLOR& c) { color = c; }
-    void setUV(float pu, float pv) { u = pu; v = pv; }
+    void setUV(float pu, float pv)
+    {
+        u = pu;
+        v = pv;
+    }
 };
 static_assert(sizeof(KS_VERTEX) == 36, "the device reads 36-byte vertices");
 

@@ -41,7 +41,8 @@ Backend chooseBackend(void* nativeWindow)
     if (!nativeWindow || g_forceNull || envIs("KES_GPU", "null") || envIs("KES_HEADLESS", "1") ||
         envIs("SDL_VIDEODRIVER", "dummy"))
         return Backend::Null;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+    {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "dummy") == 0)
             return Backend::Null;

@@ -21,91 +21,139 @@ constexpr int kVertexUvOffset = 28;
 // Point-sprite vertex: position, point size, packed colour.
 constexpr int kPointVertexStride = 20;
 
-enum class Backend { Null, GL };
-enum class DeviceType { Hardware, Reference };
+enum class Backend
+{
+    Null,
+    GL
+};
+enum class DeviceType
+{
+    Hardware,
+    Reference
+};
 
 // Creation flags, kept by the device so tests can see which attempt won.
-enum : uint32_t {
+enum : uint32_t
+{
     kSoftwareVertexProcessing = 0x20,
     kHardwareVertexProcessing = 0x40,
     kMixedVertexProcessing = 0x80,
     kMultithreaded = 0x04,
 };
 
-enum class CoopLevel { Ok, Lost, NotReset };
-
-struct PresentParams {
-    bool windowed = true;
-    int backBufferWidth = 0;   // 0: take the window's size
-    int backBufferHeight = 0;
-    bool vsync = true;
-    bool depthStencil = true;  // 24-bit depth, 8-bit stencil
+enum class CoopLevel
+{
+    Ok,
+    Lost,
+    NotReset
 };
 
-struct Caps {
+struct PresentParams
+{
+    bool windowed = true;
+    int backBufferWidth = 0; // 0: take the window's size
+    int backBufferHeight = 0;
+    bool vsync = true;
+    bool depthStencil = true; // 24-bit depth, 8-bit stencil
+};
+
+struct Caps
+{
     bool anisotropicMag = false;
     bool anisotropicMin = false;
     uint32_t maxAnisotropy = 1;
 };
 
-enum class State : int {
-    DepthTest,          // bool
-    Lighting,           // bool
-    BlendEnable,        // bool
-    SrcBlend,           // Blend
-    DestBlend,          // Blend
-    CullNone,           // bool
-    Multisample,        // bool
-    AntialiasedLines,   // bool
-    PointSprite,        // bool
-    PointScale,         // bool
-    NormalizeNormals,   // bool
-    Specular,           // bool
-    PointSizeMin,       // float bits
-    PointScaleA,        // float bits
-    PointScaleB,        // float bits
-    PointScaleC,        // float bits
-    MagFilter,          // Filter
-    MinFilter,          // Filter
-    MipFilter,          // Filter
-    MaxAnisotropy,      // count
-    AddressU,           // Address
-    AddressV,           // Address
-    AddressW,           // Address
-    ColorModulate,      // bool: texture colour x vertex colour
-    AlphaModulate,      // bool: texture alpha x vertex alpha
+enum class State : int
+{
+    DepthTest,        // bool
+    Lighting,         // bool
+    BlendEnable,      // bool
+    SrcBlend,         // Blend
+    DestBlend,        // Blend
+    CullNone,         // bool
+    Multisample,      // bool
+    AntialiasedLines, // bool
+    PointSprite,      // bool
+    PointScale,       // bool
+    NormalizeNormals, // bool
+    Specular,         // bool
+    PointSizeMin,     // float bits
+    PointScaleA,      // float bits
+    PointScaleB,      // float bits
+    PointScaleC,      // float bits
+    MagFilter,        // Filter
+    MinFilter,        // Filter
+    MipFilter,        // Filter
+    MaxAnisotropy,    // count
+    AddressU,         // Address
+    AddressV,         // Address
+    AddressW,         // Address
+    ColorModulate,    // bool: texture colour x vertex colour
+    AlphaModulate,    // bool: texture alpha x vertex alpha
     Count
 };
 
-enum Blend : uint32_t { kBlendSrcAlpha = 1, kBlendInvSrcAlpha = 2, kBlendOne = 3 };
-enum Filter : uint32_t { kFilterNone = 0, kFilterPoint = 1, kFilterLinear = 2, kFilterAnisotropic = 3 };
-enum Address : uint32_t { kAddressClamp = 0, kAddressWrap = 1 };
+enum Blend : uint32_t
+{
+    kBlendSrcAlpha = 1,
+    kBlendInvSrcAlpha = 2,
+    kBlendOne = 3
+};
+enum Filter : uint32_t
+{
+    kFilterNone = 0,
+    kFilterPoint = 1,
+    kFilterLinear = 2,
+    kFilterAnisotropic = 3
+};
+enum Address : uint32_t
+{
+    kAddressClamp = 0,
+    kAddressWrap = 1
+};
 
 uint32_t floatBits(float value);
 
-enum class Transform { World, View, Projection };
-enum class Primitive { Points, Lines, Triangles };
-enum class LockMode { None, Discard, NoOverwrite };
+enum class Transform
+{
+    World,
+    View,
+    Projection
+};
+enum class Primitive
+{
+    Points,
+    Lines,
+    Triangles
+};
+enum class LockMode
+{
+    None,
+    Discard,
+    NoOverwrite
+};
 
 // A texture of the device: 32-bit A8R8G8B8 pixels, one level. Its contents
 // live on the CPU side until the main thread uploads them.
 class Texture
 {
-public:
+  public:
     virtual ~Texture() = default;
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-protected:
+  protected:
     Texture(int width, int height) : m_width(width), m_height(height) {}
 
-private:
+  private:
     int m_width = 0;
     int m_height = 0;
 };
 
 // One lock of a buffer, as a recording device keeps them.
-struct BufferLock {
+struct BufferLock
+{
     bool indexBuffer = false;
     size_t offset = 0;
     size_t bytes = 0;
@@ -118,7 +166,7 @@ struct BufferLock {
 // it. Locking is inline because the batcher locks twice per mesh.
 class Buffer
 {
-public:
+  public:
     Buffer(size_t bytes, bool indexBuffer) : m_data(bytes), m_index(indexBuffer) {}
     virtual ~Buffer() = default;
     Buffer(const Buffer&) = delete;
@@ -131,14 +179,19 @@ public:
             m_log->push_back({m_index, offset, bytes, mode});
         if (offset > m_data.size() || bytes > m_data.size() - offset)
             return nullptr;
-        if (mode == LockMode::Discard) {
+        if (mode == LockMode::Discard)
+        {
             m_discarded = true;
             m_dirtyBegin = offset;
             m_dirtyEnd = offset + bytes;
-        } else if (m_dirtyBegin == m_dirtyEnd) {
+        }
+        else if (m_dirtyBegin == m_dirtyEnd)
+        {
             m_dirtyBegin = offset;
             m_dirtyEnd = offset + bytes;
-        } else {
+        }
+        else
+        {
             m_dirtyBegin = offset < m_dirtyBegin ? offset : m_dirtyBegin;
             m_dirtyEnd = offset + bytes > m_dirtyEnd ? offset + bytes : m_dirtyEnd;
         }
@@ -166,7 +219,7 @@ public:
         m_logLimit = limit;
     }
 
-private:
+  private:
     std::vector<uint8_t> m_data;
     bool m_index = false;
     bool m_discarded = false;
@@ -178,7 +231,7 @@ private:
 
 class Device
 {
-public:
+  public:
     virtual ~Device() = default;
 
     virtual Backend backend() const = 0;
@@ -234,7 +287,7 @@ Backend chooseBackend(void* nativeWindow);
 void forceNullBackend(bool on);
 
 // One creation attempt; null on failure.
-std::unique_ptr<Device> createDevice(Backend backend, void* nativeWindow, DeviceType type,
-                                     uint32_t flags, const PresentParams& params);
+std::unique_ptr<Device> createDevice(Backend backend, void* nativeWindow, DeviceType type, uint32_t flags,
+                                     const PresentParams& params);
 
 } // namespace plat::gpu

@@ -18,7 +18,8 @@ bool decodeImage(const void* data, size_t size, Image& out)
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &channels, 4);
     if (!rgba)
         return false;
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0)
+    {
         stbi_image_free(rgba);
         return false;
     }
@@ -26,7 +27,8 @@ bool decodeImage(const void* data, size_t size, Image& out)
     out.height = h;
     out.pixels.resize(size_t(w) * size_t(h) * 4);
     const size_t count = size_t(w) * size_t(h);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         out.pixels[i * 4 + 0] = rgba[i * 4 + 2];
         out.pixels[i * 4 + 1] = rgba[i * 4 + 1];
         out.pixels[i * 4 + 2] = rgba[i * 4 + 0];
@@ -39,7 +41,8 @@ bool decodeImage(const void* data, size_t size, Image& out)
 bool decodeImageFile(const std::string& path, Image& out)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         out = Image();
         return false;
     }

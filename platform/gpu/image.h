@@ -8,7 +8,8 @@ namespace plat::gpu
 {
 // A decoded picture in the device's texture layout: A8R8G8B8, that is bytes
 // B, G, R, A in memory, rows top first.
-struct Image {
+struct Image
+{
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;

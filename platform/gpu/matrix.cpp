@@ -41,7 +41,8 @@ void matrixMultiply(float* out, const float* a, const float* b)
 {
     float r[16];
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
+        for (int col = 0; col < 4; ++col)
+        {
             float sum = 0.0f;
             for (int k = 0; k < 4; ++k)
                 sum += a[row * 4 + k] * b[k * 4 + col];

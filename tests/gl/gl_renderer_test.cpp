@@ -14,8 +14,9 @@
 
 // These run on a real GL context (Xvfb with Mesa under the test script) and
 // read the drawn pixels back.
-namespace {
-const uint32_t kPointWord = KCRenderer::kDefaultWord & ~0xF0u;  // point filter
+namespace
+{
+const uint32_t kPointWord = KCRenderer::kDefaultWord & ~0xF0u; // point filter
 const uint32_t kUntextured = KCRenderer::kDefaultWord & ~0x400u;
 const uint32_t kWrapped = kPointWord | (3u << 15);
 const uint32_t kChecker[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
@@ -27,7 +28,8 @@ std::vector<KES::KS_VERTEX> quad(float x, float y, float w, float h, uint32_t ar
     const float ys[4] = {y, y, y + h, y + h};
     const float us[4] = {0, 1, 1, 0};
     const float vs[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         v[i].x = xs[i];
         v[i].y = ys[i];
         v[i].color = KES::KS_COLOR(argb);
@@ -39,22 +41,23 @@ std::vector<KES::KS_VERTEX> quad(float x, float y, float w, float h, uint32_t ar
 std::string pngOf(int w, int h, const uint32_t* argb)
 {
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < size_t(w) * h; ++i) {
+    for (size_t i = 0; i < size_t(w) * h; ++i)
+    {
         rgba[i * 4] = uint8_t(argb[i] >> 16);
         rgba[i * 4 + 1] = uint8_t(argb[i] >> 8);
         rgba[i * 4 + 2] = uint8_t(argb[i]);
         rgba[i * 4 + 3] = uint8_t(argb[i] >> 24);
     }
     std::string out;
-    stbi_write_png_to_func(
-        [](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); }, &out,
-        w, h, 4, rgba.data(), w * 4);
+    stbi_write_png_to_func([](void* c, void* d, int n)
+                           { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); },
+                           &out, w, h, 4, rgba.data(), w * 4);
     return out;
 }
 
 class GlRendererTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         window = std::make_unique<plat::Window>();
@@ -79,17 +82,20 @@ protected:
 
     // Checks a pixel and its neighbours within one pixel: a match anywhere
     // there passes, so rasterisation rules cannot fail the test.
-    void expectPixel(const std::vector<uint32_t>& pixels, int width, int x, int y, uint32_t argb, int tolerance = 2)
+    void expectPixel(const std::vector<uint32_t>& pixels, int width, int x, int y, uint32_t argb,
+                     int tolerance = 2)
     {
         const int height = int(pixels.size()) / width;
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
                 const int px = x + dx, py = y + dy;
                 if (px < 0 || py < 0 || px >= width || py >= height)
                     continue;
                 const uint32_t got = pixels[size_t(py) * size_t(width) + size_t(px)];
                 bool close = true;
-                for (int shift = 0; shift < 24; shift += 8) {
+                for (int shift = 0; shift < 24; shift += 8)
+                {
                     const int a = int((got >> shift) & 0xFF), b = int((argb >> shift) & 0xFF);
                     close = close && std::abs(a - b) <= tolerance;
                 }

@@ -6,17 +6,24 @@
 #include "engine/graphics/camera.h"
 #include "tests/graphics/null_renderer_fixture.h"
 
-namespace {
+namespace
+{
 const uint32_t kWord = KCRenderer::kDefaultWord;
 
-enum class Second { SameTexture, OtherTexture, NullTexture };
+enum class Second
+{
+    SameTexture,
+    OtherTexture,
+    NullTexture
+};
 
-struct PairCase {
+struct PairCase
+{
     const char* name;
     uint32_t secondWord;
     Second secondTexture;
     size_t draws;
-    int stateChanges;  // after the first quad's own change
+    int stateChanges; // after the first quad's own change
 };
 
 const PairCase kPairs[] = {
@@ -44,7 +51,7 @@ TEST_P(PairBatching, DrawCallsFollowWordAndTexture)
     const int changesAfterFirst = renderer->getStateChangeCount();
     KES::KS_TEXTURE* second = c.secondTexture == Second::SameTexture    ? a
                               : c.secondTexture == Second::OtherTexture ? b
-                                                                         : nullptr;
+                                                                        : nullptr;
     drawQuad(quad(20, 0, 10, 10), second, c.secondWord);
     ASSERT_EQ(renderer->endFrame(), 0);
 
@@ -55,7 +62,8 @@ TEST_P(PairBatching, DrawCallsFollowWordAndTexture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Batching, PairBatching, ::testing::ValuesIn(kPairs),
-                         [](const ::testing::TestParamInfo<PairCase>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<PairCase>& info)
+                         { return std::to_string(info.index); });
 
 TEST_F(NullRendererTest, TwoQuadsOfOneRunShareOneIndexedDraw)
 {
@@ -78,13 +86,15 @@ TEST_F(NullRendererTest, TwoQuadsOfOneRunShareOneIndexedDraw)
 TEST_F(NullRendererTest, TexturedBitDecidesTheBind)
 {
     KES::KS_TEXTURE* t = renderer->createTexture(8, 8);
-    struct Case {
+    struct Case
+    {
         uint32_t word;
         KES::KS_TEXTURE* texture;
         bool bound;
     };
     const Case cases[] = {{kWord, t, true}, {kWord & ~0x400u, t, false}, {kWord, nullptr, false}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         device->clearRecords();
         ASSERT_EQ(renderer->beginFrame(), 1);
         drawQuad(quad(0, 0, 10, 10), c.texture, c.word);
@@ -107,18 +117,20 @@ TEST_F(NullRendererTest, NullWordDrawsNothingAndIsNotCounted)
 
 TEST_F(NullRendererTest, PrimitiveCodesChooseTheDraw)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t code;
         size_t draws;
         plat::gpu::Primitive type;
-        int primitives;  // for 6 indices
+        int primitives; // for 6 indices
     };
     const Case cases[] = {
         {0, 1, plat::gpu::Primitive::Points, 6},    {1, 1, plat::gpu::Primitive::Lines, 3},
         {2, 1, plat::gpu::Primitive::Triangles, 2}, {3, 1, plat::gpu::Primitive::Points, 6},
         {4, 0, plat::gpu::Primitive::Triangles, 0}, {7, 0, plat::gpu::Primitive::Triangles, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         device->clearRecords();
         const uint32_t word = (kWord & ~(7u << 12)) | (c.code << 12);
         ASSERT_EQ(renderer->beginFrame(), 1);
@@ -126,7 +138,8 @@ TEST_F(NullRendererTest, PrimitiveCodesChooseTheDraw)
         renderer->endFrame();
         ASSERT_EQ(device->draws().size(), c.draws) << c.code;
         EXPECT_EQ(renderer->getFlushCount(), 1) << c.code;
-        if (c.draws) {
+        if (c.draws)
+        {
             EXPECT_EQ(device->draws()[0].type, c.type) << c.code;
             EXPECT_EQ(device->draws()[0].primitiveCount, c.primitives) << c.code;
         }
@@ -161,13 +174,16 @@ TEST_F(NullRendererTest, OverflowFlushesAndDiscardsAtOffsetZero)
     EXPECT_EQ(device->draws().size(), 2u);
 }
 
-namespace {
-struct Triangle {
+namespace
+{
+struct Triangle
+{
     float x[3];
     float y[3];
     bool operator<(const Triangle& o) const
     {
-        return std::tie(x[0], x[1], x[2], y[0], y[1], y[2]) < std::tie(o.x[0], o.x[1], o.x[2], o.y[0], o.y[1], o.y[2]);
+        return std::tie(x[0], x[1], x[2], y[0], y[1], y[2]) <
+               std::tie(o.x[0], o.x[1], o.x[2], o.y[0], o.y[1], o.y[2]);
     }
     bool operator==(const Triangle& o) const { return !(*this < o) && !(o < *this); }
 };
@@ -175,12 +191,15 @@ struct Triangle {
 std::multiset<Triangle> drawnTriangles(const plat::gpu::NullDevice& device)
 {
     std::multiset<Triangle> out;
-    for (const auto& d : device.draws()) {
+    for (const auto& d : device.draws())
+    {
         std::vector<KES::KS_VERTEX> v(d.vertices.size() / sizeof(KES::KS_VERTEX));
         std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(KES::KS_VERTEX));
-        for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+        for (size_t i = 0; i + 2 < d.indices.size(); i += 3)
+        {
             Triangle t;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3; ++k)
+            {
                 const uint16_t index = d.indices[i + k];
                 EXPECT_LT(index, v.size());
                 if (index >= v.size())
@@ -198,25 +217,30 @@ std::multiset<Triangle> drawnTriangles(const plat::gpu::NullDevice& device)
 // A text longer than the buffers must still draw every glyph.
 TEST_F(NullRendererTest, BatchLargerThanTheBuffersDrawsWhole)
 {
-    struct Case {
+    struct Case
+    {
         int quads;
-        int indexRepeats;  // each quad's six indices drawn this many times
+        int indexRepeats; // each quad's six indices drawn this many times
     };
     const Case cases[] = {{3000, 1}, {2048, 1}, {2049, 1}, {1000, 5}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<KES::KS_VERTEX> vertices;
         std::vector<uint16_t> indices;
         std::multiset<Triangle> expected;
-        for (int q = 0; q < c.quads; ++q) {
+        for (int q = 0; q < c.quads; ++q)
+        {
             const auto v = quad(float(q), float(q % 7), 1, 1);
             vertices.insert(vertices.end(), v.begin(), v.end());
             for (int r = 0; r < c.indexRepeats; ++r)
                 for (uint16_t i : {0, 1, 2, 0, 2, 3})
                     indices.push_back(uint16_t(q * 4 + i));
         }
-        for (size_t i = 0; i < indices.size(); i += 3) {
+        for (size_t i = 0; i < indices.size(); i += 3)
+        {
             Triangle t;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3; ++k)
+            {
                 t.x[k] = vertices[indices[i + k]].x;
                 t.y[k] = vertices[indices[i + k]].y;
             }
@@ -228,7 +252,8 @@ TEST_F(NullRendererTest, BatchLargerThanTheBuffersDrawsWhole)
         renderer->drawBatch(vertices.data(), nullptr, &word, int(vertices.size()), indices.data(),
                             int(indices.size()));
         renderer->endFrame();
-        for (const auto& d : device->draws()) {
+        for (const auto& d : device->draws())
+        {
             EXPECT_LE(d.vertexCount, renderer->getVertexCapacity());
             EXPECT_LE(d.indexCount, renderer->getIndexCapacity());
         }
@@ -275,7 +300,8 @@ TEST_F(NullRendererTest, CameraBitSwitchesCameraAtTheFlush)
 TEST_F(NullRendererTest, RenderStateGroupsReachTheDevice)
 {
     using plat::gpu::State;
-    struct Case {
+    struct Case
+    {
         uint32_t word;
         State state;
         uint32_t value;
@@ -296,8 +322,10 @@ TEST_F(NullRendererTest, RenderStateGroupsReachTheDevice)
         // Leaving an opaque word brings blending back.
         {0x2432u, State::BlendEnable, 1},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(renderer->applyRenderState(c.word) || stateWordsEqual(c.word, renderer->getCurrentStateWord()));
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(renderer->applyRenderState(c.word) ||
+                    stateWordsEqual(c.word, renderer->getCurrentStateWord()));
         EXPECT_EQ(device->getState(c.state), c.value) << std::hex << c.word;
     }
     // Bit 18 alone is never applied.
@@ -307,7 +335,8 @@ TEST_F(NullRendererTest, RenderStateGroupsReachTheDevice)
 
 TEST_F(NullRendererTest, StateWordComparisonCoversBitsZeroToSeventeen)
 {
-    for (int bit = 0; bit < 32; ++bit) {
+    for (int bit = 0; bit < 32; ++bit)
+    {
         const uint32_t a = 0x2432u, b = a ^ (1u << bit);
         EXPECT_EQ(stateWordsEqual(a, b), bit >= 18) << bit;
         EXPECT_EQ(stateWordsDiffer(a, b), bit < 18) << bit;

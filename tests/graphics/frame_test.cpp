@@ -12,8 +12,10 @@
 
 using plat::gpu::CoopLevel;
 
-namespace {
-struct FrameScript {
+namespace
+{
+struct FrameScript
+{
     const char* name;
     CoopLevel coop;
     bool failBegin;
@@ -58,7 +60,8 @@ TEST_P(FrameCodes, BeginFrameAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, FrameCodes, ::testing::ValuesIn(kFrames),
-                         [](const ::testing::TestParamInfo<FrameScript>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<FrameScript>& info)
+                         { return std::to_string(info.index); });
 
 TEST_F(NullRendererTest, ResetAnswersMinus110ThenDraws)
 {
@@ -111,7 +114,8 @@ TEST_F(NullRendererTest, ClearUsesTheClearColour)
 TEST(RendererCreation, DeviceAttemptsFallBackInOrder)
 {
     plat::gpu::forceNullBackend(true);
-    struct Case {
+    struct Case
+    {
         int failures;
         int result;
         uint32_t flags;
@@ -122,7 +126,8 @@ TEST(RendererCreation, DeviceAttemptsFallBackInOrder)
         {3, 1, 0x84, plat::gpu::DeviceType::Hardware},  {5, 1, 0x24, plat::gpu::DeviceType::Hardware},
         {6, 1, 0x24, plat::gpu::DeviceType::Reference}, {7, -1, 0, plat::gpu::DeviceType::Hardware},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         plat::gpu::NullDevice::clearCreationAttempts();
         plat::gpu::NullDevice::failNextCreations(c.failures);
         KCRenderer renderer;
@@ -130,7 +135,8 @@ TEST(RendererCreation, DeviceAttemptsFallBackInOrder)
         plat::gpu::NullDevice::failNextCreations(0);
         const auto attempts = plat::gpu::NullDevice::creationAttempts();
         EXPECT_EQ(int(attempts.size()), std::min(c.failures + 1, 7)) << c.failures;
-        if (c.result != 1) {
+        if (c.result != 1)
+        {
             EXPECT_EQ(renderer.getDefaultTexture(), nullptr);
             EXPECT_EQ(renderer.beginFrame(), -1);
             continue;
@@ -151,11 +157,13 @@ TEST(RendererCreation, InstancePointerFollowsLifetime)
     EXPECT_EQ(KCRenderer::instance(), nullptr);
 }
 
-namespace {
+namespace
+{
 std::string pngBytes(int w, int h, uint32_t argb)
 {
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < size_t(w) * h; ++i) {
+    for (size_t i = 0; i < size_t(w) * h; ++i)
+    {
         rgba[i * 4 + 0] = uint8_t(argb >> 16);
         rgba[i * 4 + 1] = uint8_t(argb >> 8);
         rgba[i * 4 + 2] = uint8_t(argb);
@@ -163,9 +171,8 @@ std::string pngBytes(int w, int h, uint32_t argb)
     }
     std::string out;
     stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-        },
+        [](void* context, void* data, int size)
+        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); },
         &out, w, h, 4, rgba.data(), w * 4);
     return out;
 }
@@ -177,7 +184,8 @@ std::string bmpBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     const int row = (w * 3 + 3) & ~3;
     const int size = 54 + row * h;
     std::string s(size_t(size), '\0');
-    auto put32 = [&](int at, uint32_t v) {
+    auto put32 = [&](int at, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             s[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
     };
@@ -191,7 +199,8 @@ std::string bmpBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     s[26] = 1;
     s[28] = 24;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x)
+        {
             const size_t at = size_t(54 + y * row + x * 3);
             s[at] = char(b);
             s[at + 1] = char(g);
@@ -203,18 +212,20 @@ std::string bmpBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 
 TEST_F(NullRendererTest, TexturesDecodeByContent)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string bytes;
         int width;
         int height;
-        uint32_t firstPixel;  // A8R8G8B8
+        uint32_t firstPixel; // A8R8G8B8
     };
     const Case cases[] = {
         {"png", pngBytes(5, 3, 0x80112233u), 5, 3, 0x80112233u},
         {"bmp", bmpBytes(4, 2, 0x44, 0x55, 0x66), 4, 2, 0xFF445566u},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KES::KS_TEXTURE* t = renderer->loadTextureFromMemory(c.bytes.data(), c.bytes.size(), "unnamed");
         ASSERT_NE(t, renderer->getDefaultTexture()) << c.name;
         EXPECT_EQ(t->width, c.width) << c.name;
@@ -235,7 +246,8 @@ TEST_F(NullRendererTest, BadImagesFallBackToTheDefaultTexture)
     EXPECT_EQ(def->width, 16);
     EXPECT_EQ(def->height, 16);
     const std::string truncated = pngBytes(4, 4, 0xFFFFFFFFu).substr(0, 40);
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string bytes;
     };
@@ -258,8 +270,9 @@ TEST_F(NullRendererTest, BadImagesFallBackToTheDefaultTexture)
 TEST(RendererTextures, WithoutDefaultTextureAFailedLoadShowsTheBox)
 {
     std::vector<std::string> boxes;
-    plat::setMessageBoxSink([&](const std::string& caption, const std::string& text) { boxes.push_back(caption + "|" + text); });
-    KCRenderer renderer;  // not initialised: no device, no default texture
+    plat::setMessageBoxSink([&](const std::string& caption, const std::string& text)
+                            { boxes.push_back(caption + "|" + text); });
+    KCRenderer renderer; // not initialised: no device, no default texture
     KES::KS_TEXTURE* t = renderer.loadTextureFromMemory("xx", 2, "unnamed");
     plat::setMessageBoxSink(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
@@ -299,15 +312,19 @@ TEST_F(NullRendererTest, TexturesComeAndGoFromAnotherThread)
     const std::string png = pngBytes(8, 8, 0xFF123456u);
     const size_t before = renderer->textureCount();
     std::atomic<bool> done{false};
-    std::thread loader([&] {
-        for (int i = 0; i < 200; ++i) {
-            KES::KS_TEXTURE* t = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
-            EXPECT_NE(t, renderer->getDefaultTexture());
-            EXPECT_EQ(renderer->releaseTexture(t), 1);
-        }
-        done = true;
-    });
-    while (!done) {
+    std::thread loader(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                KES::KS_TEXTURE* t = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+                EXPECT_NE(t, renderer->getDefaultTexture());
+                EXPECT_EQ(renderer->releaseTexture(t), 1);
+            }
+            done = true;
+        });
+    while (!done)
+    {
         ASSERT_EQ(renderer->beginFrame(), 1);
         drawQuad(quad(0, 0, 1, 1), renderer->getDefaultTexture(), KCRenderer::kDefaultWord);
         renderer->endFrame();

@@ -9,7 +9,7 @@ using KES::KS_QUAD_FRAME;
 
 class QuadMeshTest : public NullRendererTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         NullRendererTest::SetUp();
@@ -53,7 +53,8 @@ TEST_F(QuadMeshTest, FrameWithoutTextureChangesNothing)
 
 TEST_F(QuadMeshTest, TexelWindows)
 {
-    struct Case {
+    struct Case
+    {
         float left, top, right, bottom;
         bool rotated;
         float u0, v0, u2, v2;
@@ -63,7 +64,8 @@ TEST_F(QuadMeshTest, TexelWindows)
         {0.5f, 0.0f, 1.0f, 0.5f, false, 0.5f, 0.0f, 1.0f, 0.5f},
         {0.0f, 0.0f, 1.0f, 1.0f, false, 0.0f, 0.0f, 1.0f, 1.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KS_QUAD_FRAME frame;
         frame.texture = texture;
         frame.width = 64;
@@ -94,13 +96,16 @@ TEST_F(QuadMeshTest, GridFramePicksACellAndResizes)
 
 TEST_F(QuadMeshTest, AlphaByteIsRoundedAndClamped)
 {
-    const struct {
+    const struct
+    {
         float alpha;
         uint32_t byte;
     } cases[] = {{0.5f, 128}, {1.2f, 255}, {1.0f, 255}, {-1.0f, 0}, {0.0f, 0}, {0.25f, 64}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         quad.setAlpha(c.alpha);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             EXPECT_EQ(quad.vertexColor(i).argb >> 24, c.byte) << c.alpha;
             EXPECT_EQ(quad.vertexColor(i).argb & 0xFFFFFFu, 0xFFFFFFu);
         }
@@ -110,12 +115,14 @@ TEST_F(QuadMeshTest, AlphaByteIsRoundedAndClamped)
 TEST_F(QuadMeshTest, HotSpotsSetThePivot)
 {
     quad.setSize(100, 50);
-    const struct {
+    const struct
+    {
         int code;
         float x, y;
-    } cases[] = {{0, 0, 0}, {1, 50, 0}, {2, 100, 0}, {3, 0, 25}, {4, 50, 25},
+    } cases[] = {{0, 0, 0},    {1, 50, 0}, {2, 100, 0}, {3, 0, 25},  {4, 50, 25},
                  {5, 100, 25}, {6, 0, 50}, {7, 50, 50}, {8, 100, 50}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         quad.setHotSpot(c.code, 1, 2);
         EXPECT_FLOAT_EQ(quad.m_transform->pivot.x, c.x + 1) << c.code;
         EXPECT_FLOAT_EQ(quad.m_transform->pivot.y, c.y + 2) << c.code;
@@ -126,11 +133,12 @@ TEST_F(QuadMeshTest, HotSpotsSetThePivot)
 
 TEST(HotSpot, NamesMatchExactly)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         int code;
     } cases[] = {{"HS_UL", 0}, {"HS_MU", 1}, {"HS_UR", 2}, {"HS_ML", 3}, {"HS_MID", 4}, {"HS_MR", 5},
-                 {"HS_DL", 6}, {"HS_MD", 7}, {"HS_DR", 8}, {"hs_ul", 4}, {"", 4}, {"HS_UL ", 4}};
+                 {"HS_DL", 6}, {"HS_MD", 7}, {"HS_DR", 8}, {"hs_ul", 4}, {"", 4},       {"HS_UL ", 4}};
     for (const auto& c : cases)
         EXPECT_EQ(hotSpotFromName(c.name), c.code) << c.name;
 }
@@ -181,13 +189,15 @@ TEST_F(QuadMeshTest, CursorHitsTheCentredBoxEdgesIncluded)
     KCInput input;
     quad.setSize(100, 50);
     quad.m_transform->setPosition(200, 100, 0);
-    quad.m_transform->setAngle(1.0f);  // not part of the test
-    const struct {
+    quad.m_transform->setAngle(1.0f); // not part of the test
+    const struct
+    {
         int x, y;
         bool over;
-    } cases[] = {{150, 75, true}, {250, 125, true}, {200, 100, true},
-                 {149, 100, false}, {251, 100, false}, {200, 74, false}, {200, 126, false}};
-    for (const auto& c : cases) {
+    } cases[] = {{150, 75, true},   {250, 125, true}, {200, 100, true}, {149, 100, false},
+                 {251, 100, false}, {200, 74, false}, {200, 126, false}};
+    for (const auto& c : cases)
+    {
         input.m_pointer = KES::KS_POINT(c.x, c.y);
         EXPECT_EQ(isCursorOverMesh(&quad), c.over) << c.x << "," << c.y;
     }

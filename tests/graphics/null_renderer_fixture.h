@@ -11,7 +11,7 @@
 // A renderer initialised on the null device, with helpers to build quads.
 class NullRendererTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         plat::gpu::forceNullBackend(true);
@@ -35,7 +35,8 @@ protected:
         const float ys[4] = {y, y, y + h, y + h};
         const float us[4] = {0, 1, 1, 0};
         const float vs[4] = {0, 0, 1, 1};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             v[i].x = xs[i];
             v[i].y = ys[i];
             v[i].color = KES::KS_COLOR(argb);

@@ -4,7 +4,8 @@
 #include "platform/gpu/matrix.h"
 #include "tests/graphics/null_renderer_fixture.h"
 
-namespace {
+namespace
+{
 const float kPi = 3.14159265358979323846f;
 
 // A design point at z = 0 through camera, fixed view and projection, to
@@ -15,7 +16,8 @@ void toScreen(const KCRenderer& r, const plat::gpu::NullDevice& d, float x, floa
     const float* world = r.getCurrentCamera()->view.data();
     const float* view = d.transform(plat::gpu::Transform::View).data();
     const float* projection = d.transform(plat::gpu::Transform::Projection).data();
-    for (const float* m : {world, view, projection}) {
+    for (const float* m : {world, view, projection})
+    {
         float q[4];
         for (int c = 0; c < 4; ++c)
             q[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + p[3] * m[12 + c];
@@ -57,11 +59,12 @@ TEST_F(NullRendererTest, ViewFlipIsDiagonal)
 
 TEST_F(NullRendererTest, LetterboxAndProjectionPerDesktop)
 {
-    struct Case {
+    struct Case
+    {
         int desktopW, desktopH;
         bool fullscreen, desktopSized;
-        float m00, m11;  // letterbox
-        float left, top, right, bottom;  // design frame on the back buffer
+        float m00, m11;                 // letterbox
+        float left, top, right, bottom; // design frame on the back buffer
     };
     const Case cases[] = {
         {1024, 768, false, false, 1.0f, 1.0f, 0, 0, 1024, 768},
@@ -69,7 +72,8 @@ TEST_F(NullRendererTest, LetterboxAndProjectionPerDesktop)
         {1280, 1024, true, true, 1.0f, 0.9375f, 0, 32, 1280, 992},
         {1920, 1080, true, false, 1.0f, 1.0f, 0, 0, 1024, 768},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         renderer->setDesktopSize(c.desktopW, c.desktopH);
         renderer->setMode(640, 480, false, false);
         renderer->setMode(1024, 768, c.fullscreen, c.desktopSized);
@@ -111,11 +115,13 @@ TEST(Matrix4, ComposedTransformTurnsAboutThePivot)
     t.setPosition(300, 200, 0);
     KES::KS_MATRIX4 m;
     m.composeTransform(t);
-    struct Case {
+    struct Case
+    {
         float x, y, ex, ey;
     };
     const Case cases[] = {{50, 25, 300, 200}, {0, 0, 325, 150}, {100, 0, 325, 250}, {0, 50, 275, 150}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         float x = c.x, y = c.y, z = 0;
         m.transformPoint(x, y, z);
         EXPECT_NEAR(x, c.ex, 1e-3f) << c.x << "," << c.y;

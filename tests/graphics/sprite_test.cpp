@@ -7,9 +7,11 @@
 #include "engine/graphics/sprite.h"
 #include "tests/graphics/null_renderer_fixture.h"
 
-namespace {
+namespace
+{
 // Stands in for the resource manager: named textures with reference counts.
-struct StubTextures {
+struct StubTextures
+{
     static StubTextures* current;
     KCRenderer* renderer = nullptr;
     std::map<std::string, KES::KS_TEXTURE*> byName;
@@ -37,7 +39,7 @@ StubTextures* StubTextures::current = nullptr;
 
 class SpriteTest : public NullRendererTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         NullRendererTest::SetUp();
@@ -68,7 +70,8 @@ protected:
 
 TEST_F(SpriteTest, SizeComesFromTheTextureUnlessGiven)
 {
-    struct Case {
+    struct Case
+    {
         const char* xml;
         float w, h;
     };
@@ -79,7 +82,8 @@ TEST_F(SpriteTest, SizeComesFromTheTextureUnlessGiven)
         {"<S><FILE>missing</FILE></S>", -1, -1},
         {"<S><FILE>missing</FILE><SIZE>30 40</SIZE></S>", 30, 40},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KES::G_SPRITE sprite{parse(c.xml)};
         EXPECT_EQ(sprite.getTexture(), renderer->getDefaultTexture()) << c.xml;
         sprite.acquireTexture();
@@ -160,7 +164,8 @@ TEST_F(SpriteTest, SetTextureNameSwapsOnlyAHeldTexture)
 
 TEST_F(SpriteTest, XmlKeys)
 {
-    struct Case {
+    struct Case
+    {
         const char* xml;
         const char* name;
         float u0, v0, u2, v2;
@@ -175,7 +180,8 @@ TEST_F(SpriteTest, XmlKeys)
         {"<S><COLOR>128 255 0 16</COLOR><POS>10 20</POS></S>", "", 0, 0, 1, 1, 0x80FF0010, 10, 20},
         {"<S><COLOR>1 2 3</COLOR><POS>10</POS></S>", "", 0, 0, 1, 1, 0xFFFFFFFF, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KES::G_SPRITE sprite;
         ASSERT_TRUE(sprite.loadXml(parse(c.xml))) << c.xml;
         EXPECT_EQ(sprite.getTextureName(), c.name) << c.xml;
@@ -249,7 +255,8 @@ TEST_F(SpriteTest, AnimationXmlNeedsItsChildAndRefusesEmptyGrids)
     KES::G_ANIMATION a;
     EXPECT_FALSE(a.loadXml(parse("<S><FILE>cards</FILE></S>")));
     KES::G_ANIMATION b;
-    ASSERT_TRUE(b.loadXml(parse("<S><ANIMATION grid='0 0' frames='0' fps='8' loop='false' reverese='0'/></S>")));
+    ASSERT_TRUE(
+        b.loadXml(parse("<S><ANIMATION grid='0 0' frames='0' fps='8' loop='false' reverese='0'/></S>")));
     EXPECT_EQ(b.m_grid, KES::KS_POINT(1, 1));
     EXPECT_EQ(b.m_frameCount, 1);
     EXPECT_FLOAT_EQ(b.m_frameRate, 8.0f);
@@ -258,29 +265,28 @@ TEST_F(SpriteTest, AnimationXmlNeedsItsChildAndRefusesEmptyGrids)
     EXPECT_EQ(b.update(1.0f), 0);
 }
 
-namespace {
-struct EndRule {
+namespace
+{
+struct EndRule
+{
     bool loop, pingPong, reverese;
-    const char* frames;  // frame shown by each update, '.' once play has ended
+    const char* frames; // frame shown by each update, '.' once play has ended
 };
 
 // Four frames, one frame per update. Each row follows the end rules for
 // stepping past the last frame and past frame 0.
 const EndRule kEndRules[] = {
-    {true, true, true, "0123210123210"},
-    {true, true, false, "3210123210123"},
-    {true, false, true, "0123012301230"},
-    {true, false, false, "3012301230123"},
-    {false, true, true, "0123210......"},
-    {false, true, false, "3............"},
-    {false, false, true, "0123........."},
-    {false, false, false, "3012301230123"},
+    {true, true, true, "0123210123210"},   {true, true, false, "3210123210123"},
+    {true, false, true, "0123012301230"},  {true, false, false, "3012301230123"},
+    {false, true, true, "0123210......"},  {false, true, false, "3............"},
+    {false, false, true, "0123........."}, {false, false, false, "3012301230123"},
 };
 } // namespace
 
 TEST_F(SpriteTest, AnimationEndRules)
 {
-    for (const EndRule& r : kEndRules) {
+    for (const EndRule& r : kEndRules)
+    {
         // Which frame each update showed is read back from the texel column.
         KES::G_ANIMATION b;
         b.m_frameCount = 4;
@@ -294,7 +300,8 @@ TEST_F(SpriteTest, AnimationEndRules)
         std::string seen;
         for (size_t i = 0; i < std::strlen(r.frames); ++i)
             seen += b.update(1.0f) ? char('0' + int(b.getTexel().p0.x * 4.0f + 0.5f)) : '.';
-        EXPECT_EQ(seen, r.frames) << "loop " << r.loop << " ping_pong " << r.pingPong << " reverese " << r.reverese;
+        EXPECT_EQ(seen, r.frames) << "loop " << r.loop << " ping_pong " << r.pingPong << " reverese "
+                                  << r.reverese;
     }
 }
 
@@ -318,7 +325,7 @@ TEST_F(SpriteTest, AnimationTiming)
     for (int i = 1; i <= 60 && !firstShown; ++i)
         if (delayed.update(0.1f))
             firstShown = i;
-    EXPECT_EQ(firstShown, 6);  // 0.5 s counted down by the fifth update, the next one steps
+    EXPECT_EQ(firstShown, 6); // 0.5 s counted down by the fifth update, the next one steps
 
     KES::G_ANIMATION still;
     still.play(0.0f);

@@ -55,7 +55,8 @@ GLuint compileShader(GLenum kind, const char* source)
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
+    if (!ok)
+    {
         glDeleteShader(shader);
         return 0;
     }
@@ -64,23 +65,33 @@ GLuint compileShader(GLenum kind, const char* source)
 
 class GlTexture final : public Texture
 {
-public:
+  public:
     GlTexture(int width, int height) : Texture(width, height) {}
     GLuint id = 0;
 };
 
-struct PendingTextureOp {
-    enum Kind { Create, Upload, Release } kind = Create;
+struct PendingTextureOp
+{
+    enum Kind
+    {
+        Create,
+        Upload,
+        Release
+    } kind = Create;
     GlTexture* texture = nullptr;
     std::vector<uint8_t> pixels;
 };
 
 GLenum glPrimitive(Primitive type)
 {
-    switch (type) {
-    case Primitive::Points: return GL_POINTS;
-    case Primitive::Lines: return GL_LINES;
-    case Primitive::Triangles: return GL_TRIANGLES;
+    switch (type)
+    {
+    case Primitive::Points:
+        return GL_POINTS;
+    case Primitive::Lines:
+        return GL_LINES;
+    case Primitive::Triangles:
+        return GL_TRIANGLES;
     }
     return GL_TRIANGLES;
 }
@@ -92,10 +103,14 @@ int verticesPer(Primitive type)
 
 GLenum glBlend(uint32_t blend)
 {
-    switch (blend) {
-    case kBlendSrcAlpha: return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case kBlendOne: return GL_ONE;
+    switch (blend)
+    {
+    case kBlendSrcAlpha:
+        return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendOne:
+        return GL_ONE;
     }
     return GL_ONE;
 }
@@ -106,9 +121,8 @@ GLenum glBlend(uint32_t blend)
 // still reading the old contents.
 class GlBuffer final : public Buffer
 {
-public:
-    GlBuffer(GLenum target, size_t bytes)
-        : Buffer(bytes, target == GL_ELEMENT_ARRAY_BUFFER), m_target(target)
+  public:
+    GlBuffer(GLenum target, size_t bytes) : Buffer(bytes, target == GL_ELEMENT_ARRAY_BUFFER), m_target(target)
     {
         glGenBuffers(1, &m_id);
         glBindBuffer(m_target, m_id);
@@ -129,16 +143,17 @@ public:
             glBufferSubData(m_target, GLintptr(begin), GLsizeiptr(end - begin), data() + begin);
     }
 
-private:
+  private:
     GLenum m_target;
     GLuint m_id = 0;
 };
 
 class GlDevice final : public Device
 {
-public:
+  public:
     GlDevice(SDL_Window* window, SDL_GLContext context, DeviceType type, uint32_t flags)
-        : m_window(window), m_context(context), m_type(type), m_flags(flags), m_mainThread(std::this_thread::get_id())
+        : m_window(window), m_context(context), m_type(type), m_flags(flags),
+          m_mainThread(std::this_thread::get_id())
     {
     }
     ~GlDevice() override;
@@ -190,7 +205,7 @@ public:
     void processPending() override;
     std::vector<uint32_t> readPixels(int x, int y, int width, int height) override;
 
-private:
+  private:
     bool makeTarget(int width, int height);
     void destroyTarget();
     bool prepareDraw();
@@ -230,7 +245,8 @@ GlDevice::~GlDevice()
 {
     SDL_GL_MakeCurrent(m_window, m_context);
     processPending();
-    for (GlTexture* t : m_textures) {
+    for (GlTexture* t : m_textures)
+    {
         if (t->id)
             glDeleteTextures(1, &t->id);
         delete t;
@@ -249,7 +265,8 @@ bool GlDevice::init(const PresentParams& params)
 {
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
+    if (!vs || !fs)
+    {
         if (vs)
             glDeleteShader(vs);
         if (fs)
@@ -274,7 +291,8 @@ bool GlDevice::init(const PresentParams& params)
     glBindVertexArray(m_vao);
 
     if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
-        SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic")) {
+        SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic"))
+    {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
         m_caps.anisotropicMag = true;
@@ -399,7 +417,8 @@ GLuint GlDevice::samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v)
         return it->second;
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    const auto filter = [](uint32_t f) { return f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR; };
+    const auto filter = [](uint32_t f)
+    { return f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR; };
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter(mag));
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter(min));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, u == kAddressWrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -434,19 +453,26 @@ bool GlDevice::prepareDraw()
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(uintptr_t(kVertexColorOffset)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(uintptr_t(kVertexUvOffset)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(uintptr_t(kVertexUvOffset)));
 
     const auto state = [this](State s) { return m_states[size_t(s)]; };
-    if (state(State::BlendEnable)) {
+    if (state(State::BlendEnable))
+    {
         glEnable(GL_BLEND);
         glBlendFunc(glBlend(state(State::SrcBlend)), glBlend(state(State::DestBlend)));
-    } else {
+    }
+    else
+    {
         glDisable(GL_BLEND);
     }
-    if (state(State::DepthTest)) {
+    if (state(State::DepthTest))
+    {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-    } else {
+    }
+    else
+    {
         glDisable(GL_DEPTH_TEST);
     }
     glDisable(GL_CULL_FACE);
@@ -468,7 +494,8 @@ bool GlDevice::drawPrimitive(Primitive type, int startVertex, int primitiveCount
     return true;
 }
 
-bool GlDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int, int startIndex, int primitiveCount)
+bool GlDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int, int startIndex,
+                                    int primitiveCount)
 {
     if (primitiveCount <= 0 || !m_indices || !prepareDraw())
         return false;
@@ -524,8 +551,10 @@ void GlDevice::releaseTexture(Texture* texture)
 void GlDevice::runOp(PendingTextureOp& op)
 {
     GlTexture* t = op.texture;
-    switch (op.kind) {
-    case PendingTextureOp::Create: {
+    switch (op.kind)
+    {
+    case PendingTextureOp::Create:
+    {
         glGenTextures(1, &t->id);
         glBindTexture(GL_TEXTURE_2D, t->id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -535,7 +564,8 @@ void GlDevice::runOp(PendingTextureOp& op)
         break;
     }
     case PendingTextureOp::Upload:
-        if (t->id) {
+        if (t->id)
+        {
             glBindTexture(GL_TEXTURE_2D, t->id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_BGRA, GL_UNSIGNED_BYTE,
@@ -585,7 +615,8 @@ std::vector<uint32_t> GlDevice::readPixels(int x, int y, int width, int height)
     return out;
 }
 
-std::unique_ptr<Device> createGlDevice(void* sdlWindow, DeviceType type, uint32_t flags, const PresentParams& params)
+std::unique_ptr<Device> createGlDevice(void* sdlWindow, DeviceType type, uint32_t flags,
+                                       const PresentParams& params)
 {
     auto* window = static_cast<SDL_Window*>(sdlWindow);
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
@@ -593,7 +624,8 @@ std::unique_ptr<Device> createGlDevice(void* sdlWindow, DeviceType type, uint32_
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
         return nullptr;
-    if (SDL_GL_MakeCurrent(window, context) != 0) {
+    if (SDL_GL_MakeCurrent(window, context) != 0)
+    {
         SDL_GL_DeleteContext(context);
         return nullptr;
     }

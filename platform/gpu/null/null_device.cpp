@@ -17,7 +17,7 @@ int g_desktopHeight = 768;
 
 class NullTexture final : public Texture
 {
-public:
+  public:
     NullTexture(int width, int height) : Texture(width, height) {}
     std::vector<uint8_t> pixels;
 };
@@ -26,11 +26,11 @@ public:
 // Tells its device when it goes, so the device never logs through it.
 class NullBuffer final : public Buffer
 {
-public:
+  public:
     NullBuffer(NullDevice* device, size_t bytes, bool index) : Buffer(bytes, index), m_device(device) {}
     ~NullBuffer() override { m_device->forgetBuffer(this); }
 
-private:
+  private:
     NullDevice* m_device;
 };
 
@@ -78,7 +78,8 @@ bool nullDeviceCreationAllowed(DeviceType type, uint32_t flags)
 {
     std::lock_guard<std::mutex> guard(g_scriptLock);
     g_attempts.push_back({type, flags});
-    if (g_failCreations > 0) {
+    if (g_failCreations > 0)
+    {
         --g_failCreations;
         return false;
     }
@@ -257,10 +258,14 @@ NullDevice::DrawRecord& NullDevice::newRecord(Primitive type, bool indexed, int 
 
 static int verticesPerPrimitive(Primitive type)
 {
-    switch (type) {
-    case Primitive::Points: return 1;
-    case Primitive::Lines: return 2;
-    case Primitive::Triangles: return 3;
+    switch (type)
+    {
+    case Primitive::Points:
+        return 1;
+    case Primitive::Lines:
+        return 2;
+    case Primitive::Triangles:
+        return 3;
     }
     return 3;
 }
@@ -273,7 +278,8 @@ bool NullDevice::drawPrimitive(Primitive type, int startVertex, int primitiveCou
     DrawRecord& r = newRecord(type, false, primitiveCount);
     r.startVertex = startVertex;
     r.vertexCount = primitiveCount * verticesPerPrimitive(type);
-    if (m_recordData && m_stream) {
+    if (m_recordData && m_stream)
+    {
         const size_t begin = size_t(startVertex) * kVertexStride;
         const size_t end = std::min(m_stream->size(), begin + size_t(r.vertexCount) * kVertexStride);
         if (begin < end)
@@ -292,15 +298,18 @@ bool NullDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int v
     r.startVertex = baseVertex;
     r.vertexCount = vertexCount;
     r.indexCount = primitiveCount * verticesPerPrimitive(type);
-    if (m_recordData && m_stream) {
+    if (m_recordData && m_stream)
+    {
         const size_t begin = size_t(baseVertex) * kVertexStride;
         const size_t end = std::min(m_stream->size(), begin + size_t(vertexCount) * kVertexStride);
         if (begin < end)
             r.vertices.assign(m_stream->data() + begin, m_stream->data() + end);
     }
-    if (m_recordData && m_indices) {
+    if (m_recordData && m_indices)
+    {
         const size_t first = size_t(startIndex);
-        const size_t count = std::min(size_t(r.indexCount), m_indices->size() / 2 > first ? m_indices->size() / 2 - first : 0);
+        const size_t count =
+            std::min(size_t(r.indexCount), m_indices->size() / 2 > first ? m_indices->size() / 2 - first : 0);
         r.indices.resize(count);
         if (count)
             std::memcpy(r.indices.data(), m_indices->data() + first * 2, count * 2);

@@ -14,14 +14,15 @@ namespace plat::gpu
 // lost or reset.
 class NullDevice final : public Device
 {
-public:
-    struct DrawRecord {
+  public:
+    struct DrawRecord
+    {
         Primitive type = Primitive::Triangles;
         bool indexed = false;
         int primitiveCount = 0;
         int startVertex = 0;
-        int vertexCount = 0;  // vertices the call reads (indexed: the given range)
-        int indexCount = 0;   // indices the call reads
+        int vertexCount = 0; // vertices the call reads (indexed: the given range)
+        int indexCount = 0;  // indices the call reads
         Texture* texture = nullptr;
         std::array<float, 16> world{};
         std::array<uint32_t, static_cast<int>(State::Count)> states{};
@@ -30,7 +31,8 @@ public:
         std::vector<uint16_t> indices;
     };
     using LockRecord = BufferLock;
-    struct CreateAttempt {
+    struct CreateAttempt
+    {
         DeviceType type = DeviceType::Hardware;
         uint32_t flags = 0;
     };
@@ -108,7 +110,7 @@ public:
     void processPending() override {}
     std::vector<uint32_t> readPixels(int x, int y, int width, int height) override;
 
-private:
+  private:
     DrawRecord& newRecord(Primitive type, bool indexed, int primitiveCount);
 
     DeviceType m_type = DeviceType::Hardware;
