@@ -17,7 +17,7 @@ struct Event;
 // message box, the title and the cursor.
 class KCAppWindow
 {
-public:
+  public:
     // Measures the screen (once per process) for getDesktopSize.
     KCAppWindow();
     ~KCAppWindow();
@@ -56,7 +56,7 @@ public:
     // What applyStyle chose, kept for whoever wants to know the frame kind.
     bool m_styleHasFrame = true;
 
-private:
+  private:
     std::unique_ptr<plat::Window> m_window;
 };
 

@@ -70,7 +70,8 @@ int KCApplication::init(const std::string& title)
 
     resourceEventCallback = KCCallback::create(&onResourceEvent, nullptr, 0);
     frameStepCallback = KCCallback::create(
-        [](intptr_t) -> int { return gApplication != nullptr ? gApplication->frameStep() : -109; }, nullptr, 0);
+        [](intptr_t) -> int { return gApplication != nullptr ? gApplication->frameStep() : -109; }, nullptr,
+        0);
 
     resetTimers();
     return KCCallback::call(initCallback, 0);
@@ -195,12 +196,14 @@ void KCApplication::setDisplayMode(int width, int height, bool fullscreen, bool 
     m_useDesktopSize = useDesktopSize;
     // The loader thread changes the mode too; the window and the device are
     // switched by the main thread.
-    plat::runOnMainThread([width, height, fullscreen, useDesktopSize] {
-        if (gAppWindow != nullptr)
-            gAppWindow->setMode(width, height, fullscreen, useDesktopSize);
-        if (gRenderer != nullptr)
-            gRenderer->setMode(width, height, fullscreen, useDesktopSize);
-    });
+    plat::runOnMainThread(
+        [width, height, fullscreen, useDesktopSize]
+        {
+            if (gAppWindow != nullptr)
+                gAppWindow->setMode(width, height, fullscreen, useDesktopSize);
+            if (gRenderer != nullptr)
+                gRenderer->setMode(width, height, fullscreen, useDesktopSize);
+        });
 }
 
 int KCApplication::shutdown()

@@ -37,7 +37,7 @@ struct KCAppSettings
 // runs the two-step main loop (update step, draw step) with its rate caps.
 class KCApplication : public KCAppSettings
 {
-public:
+  public:
     static KCApplication& instance();
 
     // Result of the init callback; -1 when the window could not be created.
@@ -67,7 +67,7 @@ public:
     int m_updateCount = 0;
     KCThread* m_soundThread = nullptr;
 
-private:
+  private:
     KCApplication() = default;
 };
 

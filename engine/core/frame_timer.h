@@ -3,7 +3,7 @@
 // Measures the time between ticks on the millisecond clock (getTimeMs).
 class KCFrameTimer
 {
-public:
+  public:
     // output, when not null, receives every tick's delta as well.
     explicit KCFrameTimer(float* output = nullptr);
 

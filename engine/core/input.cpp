@@ -139,7 +139,8 @@ void handleEvent(KCInput* input, KCAppWindow* window, const plat::Event& event)
     {
         // SDL reports where a click happened without a motion event before
         // it when the pointer jumped; the game expects to have seen the move.
-        KES::KS_POINT at = window != nullptr ? window->mapPointer(event.x, event.y) : KES::KS_POINT{event.x, event.y};
+        KES::KS_POINT at =
+            window != nullptr ? window->mapPointer(event.x, event.y) : KES::KS_POINT{event.x, event.y};
         if (at.x != input->m_pointer.x || at.y != input->m_pointer.y)
         {
             plat::Event move;

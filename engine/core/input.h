@@ -16,7 +16,7 @@ struct Event;
 // it is 1 exactly when one of shift and caps lock is active.
 class KCInput
 {
-public:
+  public:
     static constexpr int kKeyCount = 256;
     static constexpr int kTypedLength = 6;
     static constexpr int kTouchSlots = 11;

@@ -10,7 +10,7 @@ namespace KES
 // (0..100) through setProgress; its result becomes the worker's exit code.
 class KC_LOADER
 {
-public:
+  public:
     typedef int (*WorkFunction)(KC_LOADER* loader);
 
     explicit KC_LOADER(WorkFunction work);
@@ -36,7 +36,7 @@ public:
     // Long work polls this and returns early once the loader is going away.
     bool stopRequested() const;
 
-protected:
+  protected:
     static int threadMain(void* loader);
     void stopWorker();
 

@@ -13,7 +13,7 @@
 // joins it. A work function that never polls is simply waited for.
 class KCThread
 {
-public:
+  public:
     typedef int (*Function)(void* argument);
 
     static constexpr int kStillActive = 259;
@@ -52,7 +52,7 @@ public:
     Function m_function = nullptr;
     void* m_argument = nullptr;
 
-private:
+  private:
     KCThread() = default;
     ~KCThread();
     static void threadEntry(KCThread* self);

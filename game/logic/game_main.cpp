@@ -8,10 +8,10 @@
 #include "engine/core/os_services.h"
 #include "engine/core/value_types.h"
 #include "engine/data/paths.h"
+#include "engine/data/plist.h"
 #include "engine/data/property_map.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
-#include "engine/data/plist.h"
 #include "game/logic/game_context.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/message_box.h"
@@ -44,7 +44,8 @@ void deleteSlot(KCCallback*& slot)
 }
 
 // Folders searched for data, in mount order (unmounted in reverse).
-const char* const kMounts[] = {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"};
+const char* const kMounts[] = {"", "data", "data/share/main/other", "data/share/image/gui",
+                               "data/share/image/title"};
 
 std::string editionText(const char* key)
 {

@@ -8,7 +8,7 @@ namespace plat
 // the holder dies, however it dies, so a crashed run never blocks the next.
 class InstanceLock
 {
-public:
+  public:
     enum class Result
     {
         Acquired,
@@ -28,7 +28,7 @@ public:
     // The file that backs the lock of this name.
     static std::string pathFor(const std::string& name);
 
-private:
+  private:
     int m_fd = -1;
 };
 } // namespace plat

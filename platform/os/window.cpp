@@ -215,7 +215,8 @@ Window::~Window()
 
 ScreenSize Window::desktopSize()
 {
-    static ScreenSize size = [] {
+    static ScreenSize size = []
+    {
         ScreenSize measured{1024, 768};
         SDL_DisplayMode mode;
         if (ensureVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
@@ -248,8 +249,8 @@ bool Window::create(const std::string& titleUtf8, int width, int height)
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        s.window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    flags | SDL_WINDOW_OPENGL);
+        s.window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, flags | SDL_WINDOW_OPENGL);
         s.gl = s.window != nullptr;
         if (s.window == nullptr)
             return false;
@@ -269,36 +270,42 @@ bool Window::create(const std::string& titleUtf8, int width, int height)
 void Window::setMode(int width, int height, bool fullscreen)
 {
     std::weak_ptr<State> weak = m_state;
-    runOnMainThread([weak, width, height, fullscreen] {
-        if (auto s = weak.lock())
+    runOnMainThread(
+        [weak, width, height, fullscreen]
         {
-            s->width = width;
-            s->height = height;
-            s->fullscreen = fullscreen;
-            applyMode(*s);
-        }
-    });
+            if (auto s = weak.lock())
+            {
+                s->width = width;
+                s->height = height;
+                s->fullscreen = fullscreen;
+                applyMode(*s);
+            }
+        });
 }
 
 void Window::setTitle(const std::string& titleUtf8)
 {
     std::weak_ptr<State> weak = m_state;
-    runOnMainThread([weak, titleUtf8] {
-        if (auto s = weak.lock())
+    runOnMainThread(
+        [weak, titleUtf8]
         {
-            s->title = titleUtf8;
-            if (s->window != nullptr)
-                SDL_SetWindowTitle(s->window, titleUtf8.c_str());
-        }
-    });
+            if (auto s = weak.lock())
+            {
+                s->title = titleUtf8;
+                if (s->window != nullptr)
+                    SDL_SetWindowTitle(s->window, titleUtf8.c_str());
+            }
+        });
 }
 
 void Window::setCursorVisible(bool visible)
 {
-    runOnMainThread([visible] {
-        if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    });
+    runOnMainThread(
+        [visible]
+        {
+            if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+                SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        });
 }
 
 bool Window::isHeadless() const

@@ -21,7 +21,7 @@ struct ScreenSize
 // for the main thread's next pump.
 class Window
 {
-public:
+  public:
     Window();
     ~Window();
     Window(const Window&) = delete;
@@ -49,7 +49,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> m_state;
 };
 } // namespace plat

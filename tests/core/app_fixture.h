@@ -14,7 +14,7 @@
 // test advances it.
 class HeadlessApp : public ::testing::Test
 {
-protected:
+  protected:
     static unsigned& clock()
     {
         static unsigned now = 0;
@@ -42,7 +42,8 @@ protected:
     {
         if (::gInput != nullptr)
             KCApplication::instance().shutdown();
-        for (KCCallback** slot : {&initCallback, &updateCallback, &drawCallback, &exitCallback, &runStartCallback})
+        for (KCCallback** slot :
+             {&initCallback, &updateCallback, &drawCallback, &exitCallback, &runStartCallback})
         {
             delete *slot;
             *slot = nullptr;

@@ -12,7 +12,7 @@ namespace
 // video comes up anew with the environment the case sets.
 class WindowCreation : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -59,7 +59,8 @@ TEST_F(WindowCreation, RealWindowOffersAGlHandle)
             unsetenv("KES_HEADLESS");
             unsetenv("SDL_VIDEODRIVER");
             KCAppWindow window;
-            const bool ok = window.create("gl") == 1 && !window.isHeadless() && window.nativeHandle() != nullptr;
+            const bool ok =
+                window.create("gl") == 1 && !window.isHeadless() && window.nativeHandle() != nullptr;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

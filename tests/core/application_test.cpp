@@ -44,7 +44,7 @@ void resetCounters()
 
 class ApplicationLoop : public HeadlessApp
 {
-protected:
+  protected:
     void SetUp() override
     {
         HeadlessApp::SetUp();
@@ -149,7 +149,8 @@ TEST_F(ApplicationLoop, ClosingDuringTheUpdateSkipsThatTurnsDraw)
 {
     delete updateCallback;
     updateCallback = KCCallback::create(
-        [](intptr_t) -> int {
+        [](intptr_t) -> int
+        {
             gApplication->m_running = false;
             return 1;
         },
@@ -181,21 +182,24 @@ TEST_F(ApplicationLoop, DisplayModeChangesOnlyWhenAValueDiffers)
 TEST_F(ApplicationLoop, RunStartsAndStopsTheSoundThreadAndCallsTheExitCallbackOnce)
 {
     runStartCallback = KCCallback::create(
-        [](intptr_t) -> int {
+        [](intptr_t) -> int
+        {
             ++gRunStarts;
             return 1;
         },
         nullptr, 0);
     delete drawCallback;
     drawCallback = KCCallback::create(
-        [](intptr_t) -> int {
+        [](intptr_t) -> int
+        {
             if (++gDraws == 10)
                 gApplication->m_running = false;
             return 1;
         },
         nullptr, 0);
     exitCallback = KCCallback::create(
-        [](intptr_t) -> int {
+        [](intptr_t) -> int
+        {
             ++gExits;
             // The sound thread runs while the loop does.
             EXPECT_EQ(KCApplication::instance().m_soundThread->getExitCode(), KCThread::kStillActive);
@@ -344,9 +348,10 @@ TEST(ProcessEnd, MissingXmlShowsTheLoadErrorAndEndsWithMinusOne)
     setenv("KES_HEADLESS", "1", 1);
     int document = 0;
     abortIfXmlMissing(&document, "present.xml"); // returns
-    EXPECT_EXIT(abortIfXmlMissing(nullptr, "data/levels.xml"), ::testing::ExitedWithCode(255),
-                ::testing::HasSubstr("data/levels.xml: Ошибка загрузки \"data/levels.xml\".\nФайл не найден или "
-                                     "ошибка синтаксиса. Например: не закрыт какой-либо узел"));
+    EXPECT_EXIT(
+        abortIfXmlMissing(nullptr, "data/levels.xml"), ::testing::ExitedWithCode(255),
+        ::testing::HasSubstr("data/levels.xml: Ошибка загрузки \"data/levels.xml\".\nФайл не найден или "
+                             "ошибка синтаксиса. Например: не закрыт какой-либо узел"));
 }
 
 TEST(Platform, NumberAndLoopOwnership)

@@ -5,8 +5,8 @@
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_main.h"
 #include "platform/os/events.h"
-#include "platform/os/message_box.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ std::string readFile(const std::string& path)
 
 class ScratchFolder : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_game_XXXXXX";
@@ -52,7 +52,7 @@ protected:
 
 class ExitTargets : public ScratchFolder
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchFolder::SetUp();
@@ -110,7 +110,7 @@ TEST_F(ExitTargets, OpensOnlyPathsInsideTheBaseFolder)
 // own runtime folder (single-instance lock) and data folder (saves).
 class GameProcess : public ScratchFolder
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchFolder::SetUp();
@@ -263,7 +263,7 @@ TEST_F(GameProcess, SecondCopyIsRefusedAndALaterOneStartsEvenAfterAKill)
 // The game's entry run in this process, headless on the sample data.
 class GameEntry : public ScratchFolder
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchFolder::SetUp();
@@ -283,9 +283,8 @@ protected:
         // process: the file layer then works inside "Resources".
         static const bool entered = ::chdir(data.c_str()) == 0;
         ASSERT_TRUE(entered);
-        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
-            m_boxes.push_back(caption + ": " + text);
-        });
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
+                                { m_boxes.push_back(caption + ": " + text); });
     }
     void TearDown() override
     {
@@ -304,9 +303,9 @@ TEST_F(GameEntry, RunsUntilTheWindowClosesThenTearsEverythingDown)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
     EXPECT_EQ(KCApplication::instance().m_drawRateCap, 60);
     EXPECT_EQ(KCApplication::instance().m_updateRateCap, 60);
-    for (KCCallback* slot : {updateCallback, drawCallback, initCallback, keyDownCallback, keyUpCallback,
-                             mouseMoveCallback, exitCallback, closeCallback, activateCallback, deactivateCallback,
-                             gameMainCallback})
+    for (KCCallback* slot :
+         {updateCallback, drawCallback, initCallback, keyDownCallback, keyUpCallback, mouseMoveCallback,
+          exitCallback, closeCallback, activateCallback, deactivateCallback, gameMainCallback})
         EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(gInput, nullptr);
     EXPECT_EQ(gRenderer, nullptr);

@@ -79,7 +79,7 @@ plat::Event pointerEvent(plat::EventType type, int x, int y, int button = 0)
 
 class InputTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(kHeadless);
@@ -159,8 +159,10 @@ TEST_F(InputTest, PressReleasePressInOneFrameIsAPress)
     for (int code : {int('Q'), 1})
     {
         const bool button = code == 1;
-        auto down = button ? pointerEvent(plat::EventType::ButtonDown, 0, 0, 1) : keyEvent(plat::EventType::KeyDown, code);
-        auto up = button ? pointerEvent(plat::EventType::ButtonUp, 0, 0, 1) : keyEvent(plat::EventType::KeyUp, code);
+        auto down = button ? pointerEvent(plat::EventType::ButtonDown, 0, 0, 1)
+                           : keyEvent(plat::EventType::KeyDown, code);
+        auto up = button ? pointerEvent(plat::EventType::ButtonUp, 0, 0, 1)
+                         : keyEvent(plat::EventType::KeyUp, code);
         send(down);
         send(up);
         send(down);
@@ -178,7 +180,8 @@ TEST_F(InputTest, CapsLockCodeTracksShiftXorCapsAndNeverAges)
         bool caps;
         uint8_t expected;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 0}})
+    for (const Case& c :
+         {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 0}})
     {
         send(keyEvent(plat::EventType::KeyDown, 'B', L"b", c.shift, c.caps));
         EXPECT_EQ(m_input.m_keys[20], c.expected) << c.shift << c.caps;
@@ -337,7 +340,8 @@ TEST_P(Letterbox, MapsThePointerToDesignPixels)
 INSTANTIATE_TEST_SUITE_P(
     Window, Letterbox,
     ::testing::Values(LetterboxCase{1920, 1080, true, true, 1.40625f, 240.0f, 0.0f, {240, 0}, {0, 0}},
-                      LetterboxCase{1920, 1080, true, true, 1.40625f, 240.0f, 0.0f, {1679, 1079}, {1023, 767}},
+                      LetterboxCase{
+                          1920, 1080, true, true, 1.40625f, 240.0f, 0.0f, {1679, 1079}, {1023, 767}},
                       LetterboxCase{1024, 768, true, true, 1.0f, 0.0f, 0.0f, {100, 200}, {100, 200}},
                       LetterboxCase{1280, 1024, true, true, 1.25f, 0.0f, 32.0f, {640, 32}, {512, 0}},
                       // Windowed never maps, whatever the last fullscreen scale was.

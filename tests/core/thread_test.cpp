@@ -95,7 +95,8 @@ TEST(Thread, AThreadCannotTerminateItself)
         std::atomic<int> answer{-1};
     } self;
     KCThread* thread = KCThread::create(
-        [](void* argument) -> int {
+        [](void* argument) -> int
+        {
             Self* s = static_cast<Self*>(argument);
             while (!s->ready)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -130,7 +131,7 @@ TEST(Thread, StopRequestedIsFalseOnTheMainThread)
 
 class TestLoader : public KES::KC_LOADER
 {
-public:
+  public:
     using KC_LOADER::KC_LOADER;
     ~TestLoader() override { stopWorker(); }
     void draw() override {}

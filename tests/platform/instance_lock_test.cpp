@@ -14,7 +14,7 @@ namespace
 // the same machine is never in the way.
 class InstanceLockTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_lock_XXXXXX";

@@ -44,17 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A French layout: the letter follows the layout, the number row its digit.
         KeyCase{SDLK_a, SDL_SCANCODE_Q, 'A'}, KeyCase{SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},
         // A Cyrillic layout still gives the key's Latin letter.
-        KeyCase{0x444, SDL_SCANCODE_A, 'A'},
-        KeyCase{SDLK_F1, SDL_SCANCODE_F1, 112}, KeyCase{SDLK_F12, SDL_SCANCODE_F12, 123},
-        KeyCase{SDLK_F13, SDL_SCANCODE_F13, 124}, KeyCase{SDLK_KP_0, SDL_SCANCODE_KP_0, 96},
-        KeyCase{SDLK_KP_9, SDL_SCANCODE_KP_9, 105}, KeyCase{SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
-        KeyCase{SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 109}, KeyCase{SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 186},
-        KeyCase{SDLK_MINUS, SDL_SCANCODE_MINUS, 189}, KeyCase{SDLK_PERIOD, SDL_SCANCODE_PERIOD, 190},
-        KeyCase{SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 192}, KeyCase{SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
+        KeyCase{0x444, SDL_SCANCODE_A, 'A'}, KeyCase{SDLK_F1, SDL_SCANCODE_F1, 112},
+        KeyCase{SDLK_F12, SDL_SCANCODE_F12, 123}, KeyCase{SDLK_F13, SDL_SCANCODE_F13, 124},
+        KeyCase{SDLK_KP_0, SDL_SCANCODE_KP_0, 96}, KeyCase{SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
+        KeyCase{SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107}, KeyCase{SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 109},
+        KeyCase{SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 186}, KeyCase{SDLK_MINUS, SDL_SCANCODE_MINUS, 189},
+        KeyCase{SDLK_PERIOD, SDL_SCANCODE_PERIOD, 190}, KeyCase{SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 192},
+        KeyCase{SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
         // Keys without a virtual number are dropped.
         KeyCase{SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0}, KeyCase{SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) {
-        return "Scancode" + std::to_string(info.param.scancode) + "ToVk" + std::to_string(info.param.vk) + "_" +
-               std::to_string(info.index);
+    [](const ::testing::TestParamInfo<KeyCase>& info)
+    {
+        return "Scancode" + std::to_string(info.param.scancode) + "ToVk" + std::to_string(info.param.vk) +
+               "_" + std::to_string(info.index);
     });
 } // namespace

@@ -12,9 +12,8 @@ namespace
 TEST(MessageBox, SinkReceivesEveryBoxFromAnyThread)
 {
     std::vector<std::string> seen;
-    plat::setMessageBoxSink([&seen](const std::string& caption, const std::string& text) {
-        seen.push_back(caption + "|" + text);
-    });
+    plat::setMessageBoxSink([&seen](const std::string& caption, const std::string& text)
+                            { seen.push_back(caption + "|" + text); });
     plat::showMessageBox("Error", "Failed to start game (app already running).");
     std::thread([] { plat::showMessageBox("Warning", "from a worker"); }).join();
     plat::setMessageBoxSink(nullptr);

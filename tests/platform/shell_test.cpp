@@ -17,7 +17,7 @@ namespace
 // on a line of its own.
 class ShellOpen : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes_shell_XXXXXX";

@@ -19,7 +19,8 @@ namespace
 {
 const bool kHeadless = (setenv("KES_HEADLESS", "1", 1), true);
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE,
+                   Uint8 repeat = 0)
 {
     SDL_Event e;
     std::memset(&e, 0, sizeof(e));
@@ -64,7 +65,7 @@ SDL_Event buttonEvent(Uint32 type, Uint8 button, int x, int y)
 
 class WindowEvents : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(kHeadless);
@@ -131,11 +132,12 @@ TEST_F(WindowEvents, TextWithoutAKeyDownIsNotGivenToTheNextKey)
 
 TEST_F(WindowEvents, ButtonsFocusAndClose)
 {
-    auto out = pump({buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4),
-                     buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),
-                     buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 7, 8),
-                     buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 7, 8), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-                     windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), windowEvent(SDL_WINDOWEVENT_CLOSE)});
+    auto out =
+        pump({buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4),
+              buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),
+              buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 7, 8),
+              buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 7, 8), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+              windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), windowEvent(SDL_WINDOWEVENT_CLOSE)});
     SDL_Event quit;
     std::memset(&quit, 0, sizeof(quit));
     quit.type = SDL_QUIT;
@@ -186,7 +188,8 @@ TEST_F(WindowEvents, TheKeyDownCallbackSeesTheTypedCharacter)
     KCAppWindow appWindow;
     ASSERT_EQ(appWindow.create("pump"), 1);
     keyDownCallback = KCCallback::create(
-        [](intptr_t) -> int {
+        [](intptr_t) -> int
+        {
             gDownTyped = gInput->m_typedText[0];
             return 1;
         },
@@ -205,10 +208,12 @@ TEST_F(WindowEvents, TheKeyDownCallbackSeesTheTypedCharacter)
 TEST(MainThread, QueuedCallsRunInOrderOnThePump)
 {
     std::vector<int> order;
-    std::thread worker([&order] {
-        plat::runOnMainThread([&order] { order.push_back(1); });
-        plat::runOnMainThread([&order] { order.push_back(2); });
-    });
+    std::thread worker(
+        [&order]
+        {
+            plat::runOnMainThread([&order] { order.push_back(1); });
+            plat::runOnMainThread([&order] { order.push_back(2); });
+        });
     worker.join();
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(plat::isMainThread());
