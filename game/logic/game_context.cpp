@@ -7,6 +7,8 @@
 #include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
 #include "game/logic/game_context_state.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/player_list.h"
 #include "platform/os/message_box.h"
 
 namespace
@@ -73,7 +75,7 @@ void createManager(Manager manager)
         // not built yet: s.leaderboards = new KCLeaderboardTable;
         break;
     case Manager::PackList:
-        // not built yet: s.packList = new gPackList;
+        s.packList = new gPackList;
         break;
     case Manager::SoundLibrary:
         // not built yet: s.soundLibrary = new KCSoundLibrary;
@@ -88,7 +90,7 @@ void createManager(Manager manager)
         s.stringTable = new KCStringTable;
         break;
     case Manager::PlayerList:
-        // not built yet: s.playerList = new KCPlayerList;
+        s.playerList = new KCPlayerList;
         break;
     case Manager::WindowManager:
         // not built yet: s.windowManager = new KCWindowManager(screenFactory, s.stringTable);
@@ -136,13 +138,13 @@ void deleteManager(Manager manager)
         deleteAndClear(s.stringTable);
         break;
     case Manager::PlayerList:
-        // not built yet: deleteAndClear(s.playerList);
+        deleteAndClear(s.playerList);
         break;
     case Manager::WindowManager:
         // not built yet: deleteAndClear(s.windowManager);
         break;
     case Manager::PackList:
-        // not built yet: deleteAndClear(s.packList);
+        deleteAndClear(s.packList);
         break;
     case Manager::FontManager:
         deleteAndClear(s.fontManager);
