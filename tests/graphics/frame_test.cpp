@@ -159,7 +159,14 @@ TEST(RendererCreation, InstancePointerFollowsLifetime)
 
 namespace
 {
-std::string pngBytes(int w, int h, uint32_t argb)
+enum class Encoding
+{
+    Png,
+    Tga,
+    Jpeg
+};
+
+std::string encodedBytes(Encoding encoding, int w, int h, uint32_t argb)
 {
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
     for (size_t i = 0; i < size_t(w) * h; ++i)
@@ -170,11 +177,26 @@ std::string pngBytes(int w, int h, uint32_t argb)
         rgba[i * 4 + 3] = uint8_t(argb >> 24);
     }
     std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size)
-        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); },
-        &out, w, h, 4, rgba.data(), w * 4);
+    auto append = [](void* context, void* data, int size)
+    { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); };
+    switch (encoding)
+    {
+    case Encoding::Png:
+        stbi_write_png_to_func(append, &out, w, h, 4, rgba.data(), w * 4);
+        break;
+    case Encoding::Tga:
+        stbi_write_tga_to_func(append, &out, w, h, 4, rgba.data());
+        break;
+    case Encoding::Jpeg:
+        stbi_write_jpg_to_func(append, &out, w, h, 4, rgba.data(), 95);
+        break;
+    }
     return out;
+}
+
+std::string pngBytes(int w, int h, uint32_t argb)
+{
+    return encodedBytes(Encoding::Png, w, h, argb);
 }
 
 // A 24-bit bottom-up BMP, written by hand so the decoder is checked
@@ -219,10 +241,13 @@ TEST_F(NullRendererTest, TexturesDecodeByContent)
         int width;
         int height;
         uint32_t firstPixel; // A8R8G8B8
+        int tolerance;       // per channel, for lossy formats
     };
     const Case cases[] = {
-        {"png", pngBytes(5, 3, 0x80112233u), 5, 3, 0x80112233u},
-        {"bmp", bmpBytes(4, 2, 0x44, 0x55, 0x66), 4, 2, 0xFF445566u},
+        {"png", pngBytes(5, 3, 0x80112233u), 5, 3, 0x80112233u, 0},
+        {"bmp", bmpBytes(4, 2, 0x44, 0x55, 0x66), 4, 2, 0xFF445566u, 0},
+        {"tga", encodedBytes(Encoding::Tga, 6, 2, 0xC0A0B0C0u), 6, 2, 0xC0A0B0C0u, 0},
+        {"jpeg", encodedBytes(Encoding::Jpeg, 16, 8, 0xFF3060C0u), 16, 8, 0xFF3060C0u, 6},
     };
     for (const Case& c : cases)
     {
@@ -234,7 +259,9 @@ TEST_F(NullRendererTest, TexturesDecodeByContent)
         ASSERT_EQ(pixels.size(), size_t(c.width * c.height * 4)) << c.name;
         uint32_t first = 0;
         std::memcpy(&first, pixels.data(), 4);
-        EXPECT_EQ(first, c.firstPixel) << c.name;
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(int((first >> shift) & 0xFF), int((c.firstPixel >> shift) & 0xFF), c.tolerance)
+                << c.name << " channel at bit " << shift;
         EXPECT_EQ(renderer->releaseTexture(t), 1) << c.name;
     }
 }
