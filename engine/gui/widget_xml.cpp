@@ -15,6 +15,7 @@
 #include "engine/gui/gui_root.h"
 #include "engine/gui/image.h"
 #include "engine/gui/label.h"
+#include "engine/gui/page_number.h"
 #include "engine/gui/panel.h"
 
 using KES::KC_GUI_OBJECT;
@@ -37,7 +38,7 @@ struct LoaderEntry
 
 // The kinds this engine builds from widget lists. Kinds whose widgets do not
 // exist yet ("LINEBOX", "LISTBOX", "PROGRESS_BAR", "SIMPLESLIDER",
-// "SLIDER13", "PAGE_NUMBER") are skipped like unknown names until their
+// "SLIDER13") are skipped like unknown names until their
 // loaders join the table.
 const LoaderEntry kLoaders[] = {
     {"WLABEL", &createLabelFromXml},
@@ -47,6 +48,7 @@ const LoaderEntry kLoaders[] = {
     {"CHECKBOX_IOS", &createCheckboxIosFromXml},
     {"PANEL", &createPanelFromXml},
     {"PANEL9", &createPanel9FromXml},
+    {"PAGE_NUMBER", &createPageNumberFromXml},
 };
 
 bool hasAll(const pugi::xml_node& element, std::initializer_list<const char*> keys)
