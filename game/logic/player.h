@@ -85,6 +85,8 @@ public:
 
     PackList& getPacksEasy() { return m_packsEasy; }
     PackList& getPacksHard() { return m_packsHard; }
+    const PackList& getPacksEasy() const { return m_packsEasy; }
+    const PackList& getPacksHard() const { return m_packsHard; }
     // Derived from the difficulty each time, so a copied profile can never
     // point into its source's lists.
     PackList& getCurrentList() { return m_difficulty == 0 ? m_packsEasy : m_packsHard; }

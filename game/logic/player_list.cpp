@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/text.h"
+#include "game/logic/game_context.h"
 #include "game/logic/player.h"
 #include "platform/os/file_system.h"
 
@@ -19,7 +20,19 @@ struct StringWriter : pugi::xml_writer
 const char* const KCPlayerList::kFileName = "players.xml";
 
 KCPlayerList::KCPlayerList() = default;
-KCPlayerList::~KCPlayerList() = default;
+KCPlayerList::~KCPlayerList()
+{
+    for (const std::unique_ptr<gPlayer_Solitaire>& profile : m_profiles)
+        forgetInContext(profile.get());
+}
+
+void KCPlayerList::forgetInContext(const gPlayer_Solitaire* profile)
+{
+    // The game context keeps its own pointer to the current profile; it must
+    // not outlive the profile it points at.
+    if (gGameContext::getCurrentPlayer() == profile)
+        gGameContext::setCurrentPlayer(nullptr);
+}
 
 bool KCPlayerList::add(gPlayer_Solitaire* profile)
 {
@@ -73,6 +86,7 @@ bool KCPlayerList::removeByName(const std::wstring& name)
             continue;
         if (profile->get() == m_current)
             m_current = nullptr;
+        forgetInContext(profile->get());
         m_profiles.erase(profile);
         return true;
     }

@@ -43,6 +43,7 @@ public:
     const std::string& getSetAsidePath() const { return m_setAsidePath; }
 
 private:
+    static void forgetInContext(const gPlayer_Solitaire* profile);
     // "players.xml.bad", then "players.xml.bad.1", ...: the first name free.
     static std::string freeSetAsidePath(const std::string& path);
 
