@@ -333,6 +333,11 @@ TEST(ProgramMain, RunsTheRegisteredEntryAndKeepsTheOptions)
     std::string program = "game", name = "-level", value = "7";
     char* argv[] = {&program[0], &name[0], &value[0]};
     EXPECT_EQ(programMain(3, argv), 42);
+    for (KCCallback** slot : {&gameMainCallback, &closeCallback})
+    {
+        delete *slot;
+        *slot = nullptr;
+    }
     delete gOptionsMap;
     gOptionsMap = nullptr;
 }
