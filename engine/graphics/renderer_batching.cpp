@@ -54,6 +54,8 @@ void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
     if (!word)
         return;
     ++m_batchCount;
+    if (!m_device)
+        return;
     if (vertexCount < 0)
         vertexCount = 0;
     if (indexCount < 0 || !indices)

@@ -360,3 +360,16 @@ TEST_F(NullRendererTest, TexturesComeAndGoFromAnotherThread)
     EXPECT_EQ(renderer->textureCount(), before);
     EXPECT_EQ(device->liveTextureCount(), before);
 }
+
+TEST(RendererTextures, DrawingWithoutADeviceDoesNothing)
+{
+    KCRenderer renderer; // never initialised
+    const uint32_t word = KCRenderer::kDefaultWord;
+    KES::KS_VERTEX v[4];
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer.drawBatch(v, nullptr, &word, 4, indices, 6);
+    renderer.flush();
+    EXPECT_EQ(renderer.getPendingVertices(), 0);
+    EXPECT_EQ(renderer.beginFrame(), -1);
+    EXPECT_EQ(renderer.endFrame(), -1);
+}
