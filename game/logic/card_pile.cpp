@@ -231,8 +231,14 @@ bool gcCardPile::click(int button)
 bool gcCardPile::hoverTest()
 {
     for (auto it = m_cards.rbegin(); it != m_cards.rend(); ++it)
-        if (it->card->hoverTest())
+        if (it->card->hoverTest()) {
+            // The cards below lie under the one hit: a hover they kept from
+            // their time on top would let a click (offered bottom first)
+            // reach a card nobody can see.
+            for (++it; it != m_cards.rend(); ++it)
+                it->card->info().hover = false;
             return true;
+        }
     return false;
 }
 
