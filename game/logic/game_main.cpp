@@ -11,6 +11,7 @@
 #include "engine/data/plist.h"
 #include "engine/data/property_map.h"
 #include "engine/data/resource_manager.h"
+#include "engine/data/string_table.h"
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_context.h"
 #include "platform/os/instance_lock.h"
@@ -167,9 +168,14 @@ int onGameDraw(intptr_t)
 void onLoadingFinished()
 {
     // Game object hook: gcGame::selectPlayer(current profile of the player list).
-    // Localisation hook: the title becomes the text whose key is the
-    // edition's "window_title" value.
-    if (gAppWindow != nullptr)
+    if (gAppWindow == nullptr)
+        return;
+    // The localised title once the game object's loading has filled the
+    // table; until then a stand-in.
+    const KCStringTable* strings = gGameContext::getStringTable();
+    if (strings != nullptr && strings->getCount() > 0)
+        gAppWindow->setTitle(strings->find(editionText("window_title")));
+    else
         gAppWindow->setTitle(kPlaceholderTitle);
 }
 
