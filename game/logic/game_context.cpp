@@ -6,6 +6,7 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
+#include "engine/gui/window_manager.h"
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
@@ -93,7 +94,8 @@ void createManager(Manager manager)
         s.playerList = new KCPlayerList;
         break;
     case Manager::WindowManager:
-        // not built yet: s.windowManager = new KCWindowManager(screenFactory, s.stringTable);
+        // The screens' factory is handed over here once the screens exist.
+        s.windowManager = new KCWindowManager(nullptr, s.stringTable);
         break;
     case Manager::FontManager:
         s.fontManager = new KCFontManager;
@@ -141,7 +143,7 @@ void deleteManager(Manager manager)
         deleteAndClear(s.playerList);
         break;
     case Manager::WindowManager:
-        // not built yet: deleteAndClear(s.windowManager);
+        deleteAndClear(s.windowManager);
         break;
     case Manager::PackList:
         deleteAndClear(s.packList);
