@@ -1,0 +1,123 @@
+#include "tests/cards/board_fixture.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "game/logic/level_file.h"
+
+using cardtest::BoardFixture;
+
+namespace
+{
+
+struct SampleLevel
+{
+    const char* pack;
+    const char* file;
+    int rule;
+};
+
+// Pack01 and Pack02 are laid out for the pairs rule, Pack03 for the chain.
+std::vector<SampleLevel> sampleLevels()
+{
+    std::vector<SampleLevel> out;
+    const char* files[] = {"level01.xml", "level02.xml", "level03.xml", "level04.xml", "level05.xml"};
+    for (const char* file : files) {
+        out.push_back({"Pack01", file, gcDeck::kPairsRule});
+        out.push_back({"Pack02", file, gcDeck::kPairsRule});
+        out.push_back({"Pack03", file, gcDeck::kChainRule});
+    }
+    return out;
+}
+
+class SampleLevelTest : public BoardFixture, public ::testing::WithParamInterface<std::tuple<SampleLevel, uint32_t>>
+{
+};
+
+std::string levelName(const ::testing::TestParamInfo<std::tuple<SampleLevel, uint32_t>>& info)
+{
+    const SampleLevel& level = std::get<0>(info.param);
+    std::string file = level.file;
+    file = file.substr(0, file.find('.'));
+    return std::string(level.pack) + "_" + file + "_seed" + std::to_string(std::get<1>(info.param));
+}
+
+} // namespace
+
+// Every sample level can be won under the rule it is laid out for, by plain
+// greedy play with the add deck, whatever the deal.
+TEST_P(SampleLevelTest, IsWinnable)
+{
+    const SampleLevel& level = std::get<0>(GetParam());
+    seed = std::get<1>(GetParam());
+    start(level.rule, false);
+    ASSERT_TRUE(loadLevel(loadLevelFile(level.pack, level.file)));
+    EXPECT_TRUE(playToWin()) << "removed " << m_board->removedTargetCount() << " of " << m_board->getTargetCount()
+                             << " targets";
+    EXPECT_EQ(m_host->completed, 1);
+    EXPECT_EQ(m_board->getThrowsSum(), m_board->getTargetCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleLevelTest,
+                         ::testing::Combine(::testing::ValuesIn(sampleLevels()), ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u)),
+                         levelName);
+
+// The sample files hold what the pack descriptions and the deal rely on:
+// "over" and "under" name each other, targets exist, and under the pairs
+// rule the cards of a level (board and stock) pair up.
+TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
+{
+    for (const SampleLevel& level : sampleLevels()) {
+        SCOPED_TRACE(std::string(level.pack) + " " + level.file);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / level.pack / level.file).c_str()));
+        const pugi::xml_node root = doc.document_element();
+        std::map<int, std::pair<std::set<int>, std::set<int>>> links;
+        int cards = 0;
+        for (pugi::xml_node c = root.child("card"); c; c = c.next_sibling("card")) {
+            ++cards;
+            auto& entry = links[c.attribute("id").as_int()];
+            for (pugi::xml_node u = c.child("under"); u; u = u.next_sibling("under"))
+                entry.first.insert(u.text().as_int());
+            for (pugi::xml_node o = c.child("over"); o; o = o.next_sibling("over"))
+                entry.second.insert(o.text().as_int());
+            EXPECT_TRUE(c.attribute("assignedValue")) << "card " << c.attribute("id").as_int();
+        }
+        for (const auto& [id, lists] : links) {
+            for (int below : lists.first)
+                EXPECT_TRUE(links[below].second.count(id)) << id << " lies on " << below;
+            for (int above : lists.second)
+                EXPECT_TRUE(links[above].first.count(id)) << above << " lies on " << id;
+        }
+        EXPECT_GT(gcLevelHeader::countTargets(root), 0);
+        if (level.rule == gcDeck::kPairsRule) {
+            EXPECT_EQ((cards + root.attribute("numberOfCardsInStockPile").as_int()) % 2, 0);
+        }
+    }
+}
+
+TEST(SampleLevelFiles, PackDescriptionsListFiveLevelsThatExist)
+{
+    for (const char* pack : {"Pack01", "Pack02", "Pack03"}) {
+        SCOPED_TRACE(pack);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / pack / "Description.xml").c_str()));
+        const pugi::xml_node root = doc.document_element();
+        EXPECT_TRUE(root.child("resource_list"));
+        const pugi::xml_node description = root.child("pack");
+        EXPECT_FALSE(std::string(description.attribute("name").as_string()).empty());
+        EXPECT_GT(description.attribute("score_2_win").as_int(), 0);
+        int levels = 0;
+        int targets = 0;
+        for (pugi::xml_node l = description.child("levels").first_child(); l; l = l.next_sibling()) {
+            ++levels;
+            pugi::xml_document level;
+            ASSERT_TRUE(level.load_file((cardtest::sampleResources() / pack / l.attribute("file").as_string()).c_str()))
+                << l.attribute("file").as_string();
+            targets += gcLevelHeader::countTargets(level.document_element());
+        }
+        EXPECT_GE(levels, 5);
+        EXPECT_LE(description.attribute("score_2_win").as_int(), targets);
+    }
+}
