@@ -13,7 +13,8 @@ bool KCCommandHistory::execute(KICommandBase* command)
 
 bool KCCommandHistory::undo()
 {
-    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
+    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
+    {
         if (!(*it)->isUndoable())
             continue;
         // Out of the list before it runs: an undo's events may reach code

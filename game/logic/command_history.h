@@ -7,7 +7,7 @@
 // One move of the player in a level, able to take itself back.
 class KICommandBase
 {
-public:
+  public:
     explicit KICommandBase(const std::string& name) : m_name(name) {}
     virtual ~KICommandBase() = default;
     KICommandBase(const KICommandBase&) = delete;
@@ -20,7 +20,7 @@ public:
 
     const std::string& getName() const { return m_name; }
 
-private:
+  private:
     std::string m_name;
 };
 
@@ -28,7 +28,7 @@ private:
 // commandUndone; the other two are there for holders that want them.
 class KICommandDelegate
 {
-public:
+  public:
     virtual ~KICommandDelegate() = default;
     virtual void commandWillExecute(KICommandBase* command) { (void)command; }
     virtual void commandExecuted(KICommandBase* command) { (void)command; }
@@ -39,7 +39,7 @@ public:
 // The level's moves, oldest first. It owns every command handed to execute.
 class KCCommandHistory
 {
-public:
+  public:
     typedef std::list<std::unique_ptr<KICommandBase>> Commands;
 
     KCCommandHistory() = default;
@@ -59,7 +59,7 @@ public:
     size_t size() const { return m_commands.size(); }
     bool empty() const { return m_commands.empty(); }
 
-private:
+  private:
     Commands m_commands;
     KICommandDelegate* m_delegate = nullptr;
 };

@@ -42,7 +42,8 @@ bool sgCommand_JokerUse::execute()
 void sgCommand_JokerUse::undo()
 {
     m_card->clearJoker();
-    if (gPlayer_Solitaire* profile = player()) {
+    if (gPlayer_Solitaire* profile = player())
+    {
         profile->addProperty(kJokerAmount, 1);
         profile->subtractProperty(kJokerCounter, 1);
     }
@@ -98,7 +99,9 @@ void sgCommand_RemoveChain::undo()
         m_card->makeJoker();
 }
 
-sgCommand_ShuffleUse::sgCommand_ShuffleUse(gcGameBoard* board) : KICommandBase("shuffle_use"), m_board(board) {}
+sgCommand_ShuffleUse::sgCommand_ShuffleUse(gcGameBoard* board) : KICommandBase("shuffle_use"), m_board(board)
+{
+}
 
 bool sgCommand_ShuffleUse::execute()
 {
@@ -117,7 +120,8 @@ bool sgCommand_ShuffleUse::execute()
 
 void sgCommand_ShuffleUse::undo()
 {
-    if (gPlayer_Solitaire* profile = player()) {
+    if (gPlayer_Solitaire* profile = player())
+    {
         profile->addProperty(kShuffleAmount, 1);
         profile->subtractProperty(kShuffleCounter, 1);
     }
@@ -142,7 +146,8 @@ void sgCommand_TakeFromAddDeck::undo()
 {
     // An empty take means the add pile had run out and the slots were
     // recycled into it; otherwise every slot gives its top card back.
-    if (m_moved.empty()) {
+    if (m_moved.empty())
+    {
         m_cardsDeck->undoRecycle();
         return;
     }

@@ -16,24 +16,24 @@ class gcGameBoard;
 // Turns a card into a joker for one "player_joker_amount".
 class sgCommand_JokerUse : public KICommandBase
 {
-public:
+  public:
     explicit sgCommand_JokerUse(gcCard* card);
     bool execute() override;
     void undo() override;
 
-private:
+  private:
     gcCard* m_card = nullptr;
 };
 
 // Removes a matched pair under the pairs rule.
 class sgCommand_RemovePair : public KICommandBase
 {
-public:
+  public:
     sgCommand_RemovePair(gcDeck* deck, gcCard* first, gcCard* second);
     bool execute() override;
     void undo() override;
 
-private:
+  private:
     gcDeck* m_deck = nullptr;
     gcCard* m_first = nullptr;
     gcCard* m_second = nullptr;
@@ -45,12 +45,12 @@ private:
 // Moves a card onto the open pile under the chain rule.
 class sgCommand_RemoveChain : public KICommandBase
 {
-public:
+  public:
     sgCommand_RemoveChain(gcDeck* deck, gcCard* card);
     bool execute() override;
     void undo() override;
 
-private:
+  private:
     gcDeck* m_deck = nullptr;
     gcCard* m_card = nullptr;
     bool m_wasJoker = false;
@@ -60,13 +60,13 @@ private:
 // deals the values saved before the shuffle back.
 class sgCommand_ShuffleUse : public KICommandBase
 {
-public:
+  public:
     explicit sgCommand_ShuffleUse(gcGameBoard* board);
     bool execute() override;
     void undo() override;
     const std::vector<int>& getSavedValues() const { return m_savedValues; }
 
-private:
+  private:
     gcGameBoard* m_board = nullptr;
     std::vector<int> m_savedValues;
 };
@@ -75,13 +75,13 @@ private:
 // add pile is empty.
 class sgCommand_TakeFromAddDeck : public KICommandBase
 {
-public:
+  public:
     explicit sgCommand_TakeFromAddDeck(gcCardsDeck* cardsDeck);
     bool execute() override;
     void undo() override;
     const std::vector<gcCard*>& getMovedCards() const { return m_moved; }
 
-private:
+  private:
     gcCardsDeck* m_cardsDeck = nullptr;
     std::vector<gcCard*> m_moved;
 };

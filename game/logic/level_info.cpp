@@ -19,7 +19,8 @@ bool gLevelInfo::readXml(const pugi::xml_node& element)
     if (pugi::xml_attribute open = element.attribute("is_open"))
         m_isOpen = open.as_bool();
     m_values.clear();
-    for (pugi::xml_node child = element.child("progress"); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = element.child("progress"); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         m_values.push_back(parseIntC(child.attribute("val").value()));

@@ -12,7 +12,7 @@ class xml_node;
 // and the best result the gameplay stored for it (empty until it is won).
 class gLevelInfo
 {
-public:
+  public:
     gLevelInfo() = default;
     virtual ~gLevelInfo() = default;
 

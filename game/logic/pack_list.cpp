@@ -26,7 +26,8 @@ pugi::xml_node requiredRoot(const std::string& resourceName)
 int countTargets(const pugi::xml_node& level)
 {
     int count = 0;
-    for (pugi::xml_node card = level.child("card"); card; card = card.next_sibling()) {
+    for (pugi::xml_node card = level.child("card"); card; card = card.next_sibling())
+    {
         if (card.type() == pugi::node_element && card.attribute("isSpecial").as_bool(false))
             ++count;
     }
@@ -44,7 +45,8 @@ gPackInfo::gPackInfo(const pugi::xml_node& pack, const std::string& folder, int 
     m_size = parseSize(pack.attribute("size").value());
     m_showLevelNumber = pack.attribute("show_lvl_number").as_bool(false);
 
-    if (pugi::xml_node gui = pack.child("GUI")) {
+    if (pugi::xml_node gui = pack.child("GUI"))
+    {
         loadGuiFromXml(&m_gui, gui);
         localizeGui(m_gui.getRoot(), gGameContext::getStringTable());
     }
@@ -53,12 +55,14 @@ gPackInfo::gPackInfo(const pugi::xml_node& pack, const std::string& folder, int 
     if (!levels)
         return;
     m_levelsXml.append_copy(levels);
-    for (pugi::xml_node child = levels.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = levels.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         const std::string file = child.attribute("file").value();
         int targets = 0;
-        if (!file.empty()) {
+        if (!file.empty())
+        {
             const std::string resourceName = folder + " " + file;
             targets = countTargets(requiredRoot(resourceName));
             if (gResourceManager)
@@ -115,7 +119,8 @@ std::string gPackList::folderName(int number)
 bool gPackList::scan(KCPaths* paths)
 {
     KCPaths& folders = paths ? *paths : KCPaths::instance();
-    for (int number = 1;; ++number) {
+    for (int number = 1;; ++number)
+    {
         const std::string folder = folderName(number);
         if (folders.getPathKind(folders.getResourcesDir() + folder) == 0)
             break;
@@ -123,7 +128,9 @@ bool gPackList::scan(KCPaths* paths)
             gResourceManager->mount(folder.c_str());
         const std::string descriptionName = folder + " Description.xml";
         const pugi::xml_node root = requiredRoot(descriptionName);
-        for (pugi::xml_node item = root.child("resource_list").first_child(); item; item = item.next_sibling()) {
+        for (pugi::xml_node item = root.child("resource_list").first_child(); item;
+             item = item.next_sibling())
+        {
             if (item.type() != pugi::node_element)
                 continue;
             const std::string list = item.attribute("value").value();
@@ -200,7 +207,8 @@ int gPackList::getScoreMissing(const std::string& name, int list) const
 
 bool gPackList::areAllPacksWon(int list) const
 {
-    for (const std::unique_ptr<gPackInfo>& pack : m_packs) {
+    for (const std::unique_ptr<gPackInfo>& pack : m_packs)
+    {
         const gPackProgress* record = findPackProgress(pack->getName(), list);
         if (!record || record->getScore() < pack->getScoreToWin())
             return false;

@@ -18,7 +18,7 @@ class gPlayer_Solitaire;
 // cards it holds (the level is won when they are all gone).
 class gPackLevel
 {
-public:
+  public:
     gPackLevel() = default;
     gPackLevel(const std::string& file, int targetCount) : m_file(file), m_targetCount(targetCount) {}
 
@@ -32,7 +32,7 @@ public:
 // One pack as its description file gives it.
 class gPackInfo
 {
-public:
+  public:
     // Reads the description's "pack" element; level files are read through
     // the resource manager from the pack folder to count their targets.
     gPackInfo(const pugi::xml_node& pack, const std::string& folder, int index);
@@ -58,7 +58,7 @@ public:
     // "a b" -> (a, b); fewer than two numbers -> (0, 0).
     static KES::KS_POINTf parseSize(const std::string& text);
 
-private:
+  private:
     KCGuiRoot m_gui;
     pugi::xml_document m_levelsXml;
     std::vector<gPackLevel> m_levels;
@@ -77,7 +77,7 @@ private:
 // and find nothing while there is none.
 class gPackList
 {
-public:
+  public:
     gPackList() = default;
     ~gPackList();
     gPackList(const gPackList&) = delete;
@@ -114,7 +114,7 @@ public:
     // pack's score reaches "score_2_win". player null: the current profile.
     void applyLevelWon(gPlayer_Solitaire* player = nullptr) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<gPackInfo>> m_packs;
     std::vector<std::string> m_mountedLists;
     std::string m_currentPackName;

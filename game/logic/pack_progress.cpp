@@ -55,10 +55,12 @@ int gPackProgress::getScoreUpTo(int n, bool bowling) const
         upTo = last;
 
     int score = 0;
-    for (size_t k = 0; k <= upTo; ++k) {
+    for (size_t k = 0; k <= upTo; ++k)
+    {
         const gLevelInfo& frame = m_levels[k];
         const int sum = frame.getSum();
-        if (!bowling) {
+        if (!bowling)
+        {
             score += sum;
             continue;
         }
@@ -72,12 +74,18 @@ int gPackProgress::getScoreUpTo(int n, bool bowling) const
         if (k == last || sum != 10)
             continue;
         const gLevelInfo& next = m_levels[k + 1];
-        if (frame.m_values.size() == 2) {
+        if (frame.m_values.size() == 2)
+        {
             score += next.getValue(0);
-        } else if (frame.m_values.size() == 1) {
-            if (next.m_values.size() >= 2) {
+        }
+        else if (frame.m_values.size() == 1)
+        {
+            if (next.m_values.size() >= 2)
+            {
                 score += next.getValue(0) + next.getValue(1);
-            } else {
+            }
+            else
+            {
                 score += next.getSum();
                 if (k + 2 < count)
                     score += m_levels[k + 2].getValue(0);
@@ -93,7 +101,8 @@ bool gPackProgress::readXml(const pugi::xml_node& element)
         return false;
     m_name = element.attribute("name").value();
     m_lastLevel = parseIntC(element.attribute("last_level").value());
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         m_levels.emplace_back();

@@ -11,7 +11,7 @@
 // level is opened.
 class gPackProgress
 {
-public:
+  public:
     gPackProgress() = default;
     explicit gPackProgress(const std::string& name) : m_name(name) {}
 

@@ -31,7 +31,8 @@ float readFloat(const pugi::xml_node& element, const char* name)
 
 void readPackList(const pugi::xml_node& holder, gPlayer_Solitaire::PackList& list)
 {
-    for (pugi::xml_node child = holder.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = holder.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         list.emplace_back();
@@ -58,8 +59,10 @@ bool KCPlayer::readXml(const pugi::xml_node& element)
     m_musicVolume = readFloat(element, "music_volume");
     m_passedTutorial = readBool(element, "passed_tutorial");
     m_gameCursor = readBool(element, "game_cursor");
-    if (pugi::xml_node items = element.child("playeritems")) {
-        for (pugi::xml_node item = items.child("item"); item; item = item.next_sibling()) {
+    if (pugi::xml_node items = element.child("playeritems"))
+    {
+        for (pugi::xml_node item = items.child("item"); item; item = item.next_sibling())
+        {
             if (item.type() != pugi::node_element)
                 continue;
             m_items[item.attribute("name").value()] = parseIntC(item.attribute("count").value());
@@ -77,7 +80,8 @@ void KCPlayer::writeXml(pugi::xml_node element) const
     element.append_attribute("passed_tutorial") = m_passedTutorial;
     element.append_attribute("game_cursor") = m_gameCursor;
     pugi::xml_node items = element.append_child("playeritems");
-    for (const auto& item : m_items) {
+    for (const auto& item : m_items)
+    {
         pugi::xml_node node = items.append_child("item");
         node.append_attribute("name") = item.first.c_str();
         node.append_attribute("count") = item.second;
@@ -107,11 +111,20 @@ gPlayer_Solitaire::~gPlayer_Solitaire()
 void gPlayer_Solitaire::setDefaultProperties()
 {
     static const std::pair<const char*, int> kDefaults[] = {
-        {"player_back_id", 0},         {"player_faces_id", 0},           {kMoney, 0},
-        {kMoneyCounter, 0},            {"player_slots_amount", 2},       {"player_shuffle_amount", 0},
-        {"player_shuffle_counter", 0}, {"player_joker_amount", 0},       {"player_joker_counter", 0},
-        {"player_strike_counter", 0},  {"player_strike_counter_max", 0}, {"player_undo_amount", 0},
-        {"player_undo_counter", 0},    {"player_undo_bought", 0},
+        {"player_back_id", 0},
+        {"player_faces_id", 0},
+        {kMoney, 0},
+        {kMoneyCounter, 0},
+        {"player_slots_amount", 2},
+        {"player_shuffle_amount", 0},
+        {"player_shuffle_counter", 0},
+        {"player_joker_amount", 0},
+        {"player_joker_counter", 0},
+        {"player_strike_counter", 0},
+        {"player_strike_counter_max", 0},
+        {"player_undo_amount", 0},
+        {"player_undo_counter", 0},
+        {"player_undo_bought", 0},
     };
     for (const auto& entry : kDefaults)
         m_properties.setInt(entry.first, entry.second);
@@ -121,7 +134,8 @@ bool gPlayer_Solitaire::readXml(const pugi::xml_node& element)
 {
     KCPlayer::readXml(element);
     m_damagedProperties = false;
-    if (pugi::xml_node plist = element.child("plist")) {
+    if (pugi::xml_node plist = element.child("plist"))
+    {
         // The codec leaves the entries alone when the block is malformed;
         // the profile keeps its counters and its other data still loads.
         KES::gPlist read;
@@ -131,7 +145,8 @@ bool gPlayer_Solitaire::readXml(const pugi::xml_node& element)
             m_damagedProperties = true;
     }
     setDifficulty(parseIntC(element.attribute("difficulty").value()));
-    if (pugi::xml_node packs = element.child("packs")) {
+    if (pugi::xml_node packs = element.child("packs"))
+    {
         readPackList(packs.child("packs_easy"), m_packsEasy);
         readPackList(packs.child("packs_hard"), m_packsHard);
     }
@@ -143,7 +158,8 @@ void gPlayer_Solitaire::writeXml(pugi::xml_node element) const
     KCPlayer::writeXml(element);
     element.append_attribute("difficulty") = m_difficulty;
     pugi::xml_node plist = element.append_child("plist");
-    if (!m_properties.writeToXml(plist)) {
+    if (!m_properties.writeToXml(plist))
+    {
         // Only ints live here; should another kind ever fail to write, the
         // block still has its dictionary so the file stays readable.
         plist.append_attribute("version") = "1.0";
@@ -251,7 +267,8 @@ int gPlayer_Solitaire::countPerfectPacks(int list) const
 {
     const gPackList* packs = gGameContext::getPackList();
     int count = 0;
-    for (const gPackProgress& record : getList(list)) {
+    for (const gPackProgress& record : getList(list))
+    {
         const gPackInfo* pack = packs ? packs->findPack(record.m_name) : nullptr;
         if (pack && record.getScore() == pack->getTotalTargetCount())
             ++count;

@@ -19,7 +19,7 @@ class xml_node;
 // The engine's part of a profile: name, volumes and the two flags.
 class KCPlayer
 {
-public:
+  public:
     KCPlayer() = default;
     KCPlayer(const KCPlayer&) = default;
     KCPlayer& operator=(const KCPlayer&) = delete;
@@ -49,7 +49,7 @@ public:
 // the packs in both difficulty lists.
 class gPlayer_Solitaire : public KCPlayer
 {
-public:
+  public:
     typedef std::deque<gPackProgress> PackList;
     // List selector: 0 easy, 1 hard, anything else the current list.
     static constexpr int kListEasy = 0;
@@ -111,7 +111,7 @@ public:
     void releaseCardFaces();
     KES::KS_TEXTURE* getCardFaces() const { return m_cardFaces; }
 
-private:
+  private:
     KES::gPlist m_properties;
     PackList m_packsEasy;
     PackList m_packsHard;

@@ -81,7 +81,8 @@ gPlayer_Solitaire* KCPlayerList::getProfile(size_t index) const
 
 bool KCPlayerList::removeByName(const std::wstring& name)
 {
-    for (auto profile = m_profiles.begin(); profile != m_profiles.end(); ++profile) {
+    for (auto profile = m_profiles.begin(); profile != m_profiles.end(); ++profile)
+    {
         if ((*profile)->getName() != name)
             continue;
         if (profile->get() == m_current)
@@ -131,7 +132,8 @@ bool KCPlayerList::load(const std::string& folder)
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_file(path.c_str());
     const pugi::xml_node root = document.document_element();
-    if (!parsed || !root) {
+    if (!parsed || !root)
+    {
         // Keep the damaged file for the player (or support) to recover from;
         // the game goes on with a fresh list and writes a new file.
         const std::string aside = freeSetAsidePath(path);
@@ -144,7 +146,8 @@ bool KCPlayerList::load(const std::string& folder)
 
     const std::wstring current = utf8ToWide(root.attribute("current").value());
     bool damaged = false;
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element)
             continue;
         std::unique_ptr<gPlayer_Solitaire> profile(new gPlayer_Solitaire);
@@ -156,7 +159,8 @@ bool KCPlayerList::load(const std::string& folder)
     if (!current.empty())
         selectByName(current);
 
-    if (damaged) {
+    if (damaged)
+    {
         // The profile with the unreadable counters goes on with defaults and
         // the next save replaces its block; a copy keeps what was there.
         std::vector<unsigned char> bytes;

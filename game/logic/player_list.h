@@ -10,7 +10,7 @@ class gPlayer_Solitaire;
 // (or none), and the file "players.xml" that keeps them.
 class KCPlayerList
 {
-public:
+  public:
     static const char* const kFileName;
 
     KCPlayerList();
@@ -42,7 +42,7 @@ public:
     // when it found nothing to keep.
     const std::string& getSetAsidePath() const { return m_setAsidePath; }
 
-private:
+  private:
     static void forgetInContext(const gPlayer_Solitaire* profile);
     // "players.xml.bad", then "players.xml.bad.1", ...: the first name free.
     static std::string freeSetAsidePath(const std::string& path);

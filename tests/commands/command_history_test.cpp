@@ -11,8 +11,9 @@ namespace
 // Writes what happens to it into a shared log.
 class LoggedCommand : public KICommandBase
 {
-public:
-    LoggedCommand(const std::string& name, std::vector<std::string>& log, bool succeeds = true, bool undoable = true)
+  public:
+    LoggedCommand(const std::string& name, std::vector<std::string>& log, bool succeeds = true,
+                  bool undoable = true)
         : KICommandBase(name), m_log(log), m_succeeds(succeeds), m_undoable(undoable)
     {
     }
@@ -25,7 +26,7 @@ public:
     void undo() override { m_log.push_back("undo " + getName()); }
     bool isUndoable() const override { return m_undoable; }
 
-private:
+  private:
     std::vector<std::string>& m_log;
     bool m_succeeds;
     bool m_undoable;
@@ -33,12 +34,15 @@ private:
 
 class LoggedDelegate : public KICommandDelegate
 {
-public:
+  public:
     explicit LoggedDelegate(std::vector<std::string>& log) : m_log(log) {}
-    void commandExecuted(KICommandBase* command) override { m_log.push_back("executed " + command->getName()); }
+    void commandExecuted(KICommandBase* command) override
+    {
+        m_log.push_back("executed " + command->getName());
+    }
     void commandUndone(KICommandBase* command) override { m_log.push_back("undone " + command->getName()); }
 
-private:
+  private:
     std::vector<std::string>& m_log;
 };
 
@@ -61,7 +65,8 @@ TEST(CommandHistory, KeepsWhatSucceededAndTellsTheDelegate)
     EXPECT_FALSE(history.execute(new LoggedCommand("fails", log, false)));
     EXPECT_TRUE(history.execute(new LoggedCommand("b", log)));
     EXPECT_EQ(names(history), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(log, (std::vector<std::string>{"execute a", "execute fails", "delete fails", "execute b", "executed b"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"execute a", "execute fails", "delete fails", "execute b",
+                                             "executed b"}));
 }
 
 TEST(CommandHistory, UndoesNewestUndoableFirst)
@@ -96,8 +101,9 @@ TEST(CommandHistory, UndoesNewestUndoableFirst)
 // free the command while it runs.
 class ClearingCommand : public KICommandBase
 {
-public:
-    ClearingCommand(KCCommandHistory& history, bool& alive) : KICommandBase("clearing"), m_history(history), m_alive(alive)
+  public:
+    ClearingCommand(KCCommandHistory& history, bool& alive)
+        : KICommandBase("clearing"), m_history(history), m_alive(alive)
     {
         m_alive = true;
     }
@@ -109,7 +115,7 @@ public:
         EXPECT_TRUE(m_alive);
     }
 
-private:
+  private:
     KCCommandHistory& m_history;
     bool& m_alive;
 };

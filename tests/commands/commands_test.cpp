@@ -52,13 +52,13 @@ void PrintTo(const BoardState& s, std::ostream* out)
         *out << " " << c.first << "=" << c.second;
     *out << " cards";
     for (const auto& c : s.cards)
-        *out << " " << c.first << ":" << c.second.value << (c.second.removed ? "r" : "") << (c.second.open ? "o" : "")
-             << (c.second.joker ? "j" : "");
+        *out << " " << c.first << ":" << c.second.value << (c.second.removed ? "r" : "")
+             << (c.second.open ? "o" : "") << (c.second.joker ? "j" : "");
 }
 
 class Commands : public BoardFixture
 {
-protected:
+  protected:
     void TearDown() override
     {
         m_history.clear();
@@ -286,18 +286,22 @@ TEST_F(Commands, UndoingATakeActsOnEverySlot)
 TEST_F(Commands, RemoveChainAndItsUndo)
 {
     startLevel("Pack03", "level01.xml", gcDeck::kChainRule);
-    if (!m_board->deck().getOpenCard()) {
+    if (!m_board->deck().getOpenCard())
+    {
         ASSERT_TRUE(run(new sgCommand_TakeFromAddDeck(&m_board->cardsDeck())));
     }
     ASSERT_NE(m_board->deck().getOpenCard(), nullptr);
     // Deal until some open board card follows the open card.
     gcCard* next = nullptr;
-    for (int tries = 0; !next && tries < 20; ++tries) {
-        for (gcCard* c : reachable()) {
+    for (int tries = 0; !next && tries < 20; ++tries)
+    {
+        for (gcCard* c : reachable())
+        {
             if (m_board->isLevelCard(c) && m_board->deck().isMatch(m_board->deck().getOpenCard(), c))
                 next = c;
         }
-        if (!next) {
+        if (!next)
+        {
             ASSERT_TRUE(run(new sgCommand_TakeFromAddDeck(&m_board->cardsDeck())));
         }
     }
@@ -336,7 +340,8 @@ TEST_F(Commands, TakingBackAJokersMoveKeepsTheJoker)
 TEST_F(Commands, TakingBackAJokerPlayedOntoTheOpenPileKeepsTheJoker)
 {
     startLevel("Pack03", "level01.xml", gcDeck::kChainRule);
-    if (!m_board->deck().getOpenCard()) {
+    if (!m_board->deck().getOpenCard())
+    {
         ASSERT_TRUE(run(new sgCommand_TakeFromAddDeck(&m_board->cardsDeck())));
     }
     gcCard* card = openBoardCard();
@@ -376,7 +381,8 @@ TEST_F(Commands, UndoWalksBackThroughEveryState)
     states.push_back(snapshot());
     ASSERT_TRUE(run(new sgCommand_TakeFromAddDeck(&m_board->cardsDeck())));
 
-    for (size_t i = states.size(); i-- > 0;) {
+    for (size_t i = states.size(); i-- > 0;)
+    {
         ASSERT_TRUE(undo());
         EXPECT_EQ(snapshot(), states[i]) << "after undoing down to state " << i;
     }

@@ -18,7 +18,7 @@ namespace
 // A resource manager over a start-up folder, installed as the global one.
 class PackFolders : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
         m_packs.reset();
@@ -27,7 +27,8 @@ protected:
         gResourceManager = nullptr;
         m_manager.reset();
         m_paths.reset();
-        if (!m_scratch.empty()) {
+        if (!m_scratch.empty())
+        {
             std::error_code ignored;
             std::filesystem::remove_all(m_scratch, ignored);
         }
@@ -58,9 +59,9 @@ protected:
     void writePack(const std::string& folder, const std::string& name, int scoreToWin,
                    const std::string& extra = "") const
     {
-        writeFile(folder + "/Description.xml",
-                  "<d><resource_list/><pack name=\"" + name + "\" score_2_win=\"" + std::to_string(scoreToWin) +
-                      "\">" + extra + "</pack></d>");
+        writeFile(folder + "/Description.xml", "<d><resource_list/><pack name=\"" + name +
+                                                   "\" score_2_win=\"" + std::to_string(scoreToWin) + "\">" +
+                                                   extra + "</pack></d>");
     }
 
     std::string m_scratch;
@@ -111,8 +112,9 @@ TEST_F(PackFolders, LevelsCountTheirTargetsAndResourceListsAreMounted)
     useScratch();
     writePack("Pack01", "one", 3,
               "<levels><level file=\"a.xml\"/><x file=\"\"/><level file=\"b.xml\"/></levels>");
-    writeFile("Pack01/a.xml", "<level><junk isSpecial=\"true\"/><card isSpecial=\"true\"/><card isSpecial=\"false\"/>"
-                              "<other isSpecial=\"true\"/><card/></level>");
+    writeFile("Pack01/a.xml",
+              "<level><junk isSpecial=\"true\"/><card isSpecial=\"true\"/><card isSpecial=\"false\"/>"
+              "<other isSpecial=\"true\"/><card/></level>");
     writeFile("Pack01/b.xml", "<level><card isSpecial=\"true\"/></level>");
     writeFile("Pack01/Description.xml",
               "<d><resource_list><item value=\"extra\"/></resource_list>"
@@ -152,7 +154,8 @@ TEST_F(PackFolders, APackMayBeAZipArchive)
     writePack("Pack01", "one", 3);
     writePack("zipped", "two", 4, "<levels><level file=\"l.xml\"/></levels>");
     writeFile("zipped/l.xml", "<level><card isSpecial=\"true\"/><card isSpecial=\"true\"/></level>");
-    const std::string zip = "cd '" + m_scratch + "/Resources/zipped' && zip -q -X ../Pack02.zip Description.xml l.xml"
+    const std::string zip = "cd '" + m_scratch +
+                            "/Resources/zipped' && zip -q -X ../Pack02.zip Description.xml l.xml"
                             " && mv ../Pack02.zip ../Pack02";
     ASSERT_EQ(std::system(zip.c_str()), 0);
     m_packs->scan(m_paths.get());
@@ -168,17 +171,38 @@ TEST_F(PackFolders, MissingDescriptionEndsTheProgram)
     EXPECT_EXIT(m_packs->scan(m_paths.get()), ::testing::ExitedWithCode(255), "Description.xml");
 }
 
+// Every sample level's targets, counted here straight from its file.
+int countSampleTargets(const std::string& folder, const std::string& file)
+{
+    pugi::xml_document document;
+    const std::string path = std::string(KES_SOURCE_DIR) + "/sample/Resources/" + folder + "/" + file;
+    EXPECT_TRUE(document.load_file(path.c_str())) << path;
+    int count = 0;
+    for (pugi::xml_node card : document.document_element().children("card"))
+        count += card.attribute("isSpecial").as_bool() ? 1 : 0;
+    return count;
+}
+
 TEST_F(PackFolders, SamplePacksReadWhole)
 {
     useSample();
     m_packs->scan(m_paths.get());
     ASSERT_EQ(m_packs->getPackCount(), 3u);
-    const int targets[] = {25, 27, 18};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const gPackInfo* pack = m_packs->getPack(i);
         EXPECT_EQ(pack->getName(), "pack0" + std::to_string(i + 1));
-        EXPECT_EQ(pack->getLevelCount(), 5);
-        EXPECT_EQ(pack->getTotalTargetCount(), targets[i]);
+        EXPECT_EQ(pack->getFolder(), "Pack0" + std::to_string(i + 1));
+        ASSERT_EQ(pack->getLevelCount(), 5);
+        int total = 0;
+        for (int level = 0; level < 5; ++level)
+        {
+            const int targets = countSampleTargets(pack->getFolder(), pack->getLevel(level)->getFile());
+            EXPECT_GT(targets, 0);
+            EXPECT_EQ(pack->getLevel(level)->getTargetCount(), targets);
+            total += targets;
+        }
+        EXPECT_EQ(pack->getTotalTargetCount(), total);
         EXPECT_GT(pack->getScoreToWin(), 0);
     }
 }
@@ -245,12 +269,15 @@ TEST_P(LevelWon, OpensWhatTheRulesSay)
     const WonCase& c = GetParam();
     useSample();
     m_packs->scan(m_paths.get());
+    ASSERT_EQ(m_packs->findPack("pack01")->getScoreToWin(), 15) << "the cases are worked out for this value";
+    ASSERT_EQ(m_packs->findPack("pack01")->getLevelCount(), 5);
     gPlayer_Solitaire player;
     player.ensurePackProgress(c.pack, 0);
     player.ensurePackProgress(c.pack, 1);
     player.setDifficulty(c.difficulty);
     gPackProgress* record = player.findPackProgress(c.pack, gPlayer_Solitaire::kListCurrent);
-    for (size_t i = 0; i < c.stored.size(); ++i) {
+    for (size_t i = 0; i < c.stored.size(); ++i)
+    {
         if (i > 0)
             record->appendOpenLevel();
         record->getLevel(static_cast<int>(i))->setValues(c.stored[i]);
@@ -271,7 +298,8 @@ TEST_P(LevelWon, OpensWhatTheRulesSay)
     const gPackProgress* nextRecord =
         next ? player.findPackProgress(next->getName(), gPlayer_Solitaire::kListCurrent) : nullptr;
     EXPECT_EQ(nextRecord != nullptr, c.nextPackOpened);
-    if (nextRecord) {
+    if (nextRecord)
+    {
         EXPECT_EQ(nextRecord->getLevelCount(), 1u);
         EXPECT_TRUE(nextRecord->getLevel(0)->isOpen());
         EXPECT_EQ(nextRecord->getLastLevel(), -1);
@@ -284,7 +312,8 @@ TEST_P(LevelWon, OpensWhatTheRulesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelWon, ::testing::ValuesIn(kWonCases),
-                         [](const ::testing::TestParamInfo<WonCase>& info) {
+                         [](const ::testing::TestParamInfo<WonCase>& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -299,28 +328,41 @@ TEST_F(PackFolders, ScoreMissingAllWonAndPerfectPacks)
     gPlayer_Solitaire player;
     gGameContext::setCurrentPlayer(&player);
 
-    player.ensurePackProgress("pack01", 0);
-    player.findPackProgress("pack01", 0)->getLevel(0)->setValues({5});
-    EXPECT_EQ(m_packs->getScoreMissing("pack01", 0), 10);
+    // Worked from the sample's own numbers; a perfect pack must not also be
+    // the only way to reach "score_2_win" for the cases below to mean much.
+    const gPackInfo* first = m_packs->findPack("pack01");
+    const int win = first->getScoreToWin();
+    const int perfect = first->getTotalTargetCount();
+    ASSERT_GT(win, 5);
+    ASSERT_GT(perfect, win);
+    auto setScore = [&](const char* pack, int score)
+    {
+        player.ensurePackProgress(pack, 0);
+        player.findPackProgress(pack, 0)->getLevel(0)->setValues({score});
+    };
+
+    setScore("pack01", 5);
+    EXPECT_EQ(m_packs->getScoreMissing("pack01", 0), win - 5);
     EXPECT_EQ(m_packs->getScoreMissing("pack01", 1), 0);
     EXPECT_EQ(m_packs->getScoreMissing("nope", 0), 0);
-    player.findPackProgress("pack01", 0)->getLevel(0)->setValues({25});
+    setScore("pack01", win);
+    EXPECT_EQ(m_packs->getScoreMissing("pack01", 0), 0);
+    setScore("pack01", perfect);
     EXPECT_EQ(m_packs->getScoreMissing("pack01", 0), 0);
     EXPECT_FALSE(m_packs->areAllPacksWon(0));
     EXPECT_EQ(player.countPerfectPacks(0), 1);
+    EXPECT_EQ(player.countPacksWithScore(perfect, 0), 1);
 
-    player.ensurePackProgress("pack02", 0);
-    player.findPackProgress("pack02", 0)->getLevel(0)->setValues({18});
-    player.ensurePackProgress("pack03", 0);
-    player.findPackProgress("pack03", 0)->getLevel(0)->setValues({9});
+    setScore("pack02", m_packs->findPack("pack02")->getScoreToWin());
+    setScore("pack03", m_packs->findPack("pack03")->getScoreToWin() - 1);
     EXPECT_FALSE(m_packs->areAllPacksWon(0));
-    player.findPackProgress("pack03", 0)->getLevel(0)->setValues({10});
+    setScore("pack03", m_packs->findPack("pack03")->getScoreToWin());
     EXPECT_TRUE(m_packs->areAllPacksWon(0));
     EXPECT_TRUE(m_packs->areAllPacksWon(2));
     EXPECT_FALSE(m_packs->areAllPacksWon(1));
     EXPECT_EQ(player.countPerfectPacks(0), 1);
     // A record of a pack the list does not have is never perfect.
-    player.ensurePackProgress("gone", 0);
+    setScore("gone", 0);
     EXPECT_EQ(player.countPerfectPacks(0), 1);
 
     gPackList none;
@@ -330,7 +372,8 @@ TEST_F(PackFolders, ScoreMissingAllWonAndPerfectPacks)
 TEST(PlayerTemplate, SampleTemplateOpensTheFirstLevelAndSkipsTheTutorial)
 {
     pugi::xml_document document;
-    const std::string path = std::string(KES_SOURCE_DIR) + "/sample/Resources/data/share/main/other/player_template.xml";
+    const std::string path =
+        std::string(KES_SOURCE_DIR) + "/sample/Resources/data/share/main/other/player_template.xml";
     ASSERT_TRUE(document.load_file(path.c_str()));
     gPlayer_Solitaire reference;
     gPlayer_Solitaire player;
@@ -348,7 +391,8 @@ TEST(PlayerTemplate, SampleTemplateOpensTheFirstLevelAndSkipsTheTutorial)
 
     // The first pack's name matches the sample pack.
     pugi::xml_document description;
-    ASSERT_TRUE(description.load_file((std::string(KES_SOURCE_DIR) + "/sample/Resources/Pack01/Description.xml").c_str()));
+    ASSERT_TRUE(description.load_file(
+        (std::string(KES_SOURCE_DIR) + "/sample/Resources/Pack01/Description.xml").c_str()));
     EXPECT_STREQ(description.document_element().child("pack").attribute("name").value(), "pack01");
 }
 

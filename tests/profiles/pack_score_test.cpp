@@ -27,7 +27,8 @@ struct ScoreCase
 gPackProgress makeRecord(const std::vector<Frame>& frames)
 {
     gPackProgress record("p");
-    for (const Frame& frame : frames) {
+    for (const Frame& frame : frames)
+    {
         record.appendOpenLevel();
         record.getLevel(static_cast<int>(record.getLevelCount()) - 1)->setValues(frame.values);
         record.getLevel(static_cast<int>(record.getLevelCount()) - 1)->setOpen(frame.open);
@@ -81,7 +82,8 @@ TEST_P(PackScore, MatchesTheHandWorkedScore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackScore, ::testing::ValuesIn(kScoreCases),
-                         [](const ::testing::TestParamInfo<ScoreCase>& info) {
+                         [](const ::testing::TestParamInfo<ScoreCase>& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

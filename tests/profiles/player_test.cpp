@@ -26,11 +26,20 @@ TEST(PlayerProfile, NewProfileHasTheFourteenDefaults)
 {
     const gPlayer_Solitaire player;
     const std::vector<std::pair<std::string, int>> expected = {
-        {"player_back_id", 0},         {"player_faces_id", 0},           {"player_joker_amount", 0},
-        {"player_joker_counter", 0},   {"player_money", 0},              {"player_money_counter", 0},
-        {"player_shuffle_amount", 0},  {"player_shuffle_counter", 0},    {"player_slots_amount", 2},
-        {"player_strike_counter", 0},  {"player_strike_counter_max", 0}, {"player_undo_amount", 0},
-        {"player_undo_bought", 0},     {"player_undo_counter", 0},
+        {"player_back_id", 0},
+        {"player_faces_id", 0},
+        {"player_joker_amount", 0},
+        {"player_joker_counter", 0},
+        {"player_money", 0},
+        {"player_money_counter", 0},
+        {"player_shuffle_amount", 0},
+        {"player_shuffle_counter", 0},
+        {"player_slots_amount", 2},
+        {"player_strike_counter", 0},
+        {"player_strike_counter_max", 0},
+        {"player_undo_amount", 0},
+        {"player_undo_bought", 0},
+        {"player_undo_counter", 0},
     };
     std::vector<std::pair<std::string, int>> actual;
     for (const auto& entry : player.getProperties().entries())
@@ -197,7 +206,8 @@ TEST(PlayerProfile, LevelRecordStaysPutWhileLevelsAreOpened)
     player.ensurePackProgress("p1", 0);
     gLevelInfo* first = player.getLevelInfo("p1", 0, 0);
     gPackProgress* record = player.findPackProgress("p1", 0);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100; ++i)
+    {
         player.openNextLevel("p1", 0);
         player.ensurePackProgress("q" + std::to_string(i), 0);
     }

@@ -18,7 +18,8 @@ struct LoadCase
 const LoadCase kLoadCases[] = {
     {"empty current selects the first profile",
      R"(<Players current=""><player name="Ann"/><player name="Bob"/></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          ASSERT_EQ(list.getCount(), 2u);
          ASSERT_NE(list.getCurrent(), nullptr);
          EXPECT_EQ(list.getCurrent()->getName(), L"Ann");
@@ -32,28 +33,30 @@ const LoadCase kLoadCases[] = {
     {"duplicate names keep the first",
      R"(<Players current=""><player name="Ann" difficulty="1"/><player name="Ann" difficulty="0"/>
         <player name="Cy"/></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          EXPECT_EQ(list.getNames(), (std::vector<std::wstring>{L"Ann", L"Cy"}));
          EXPECT_EQ(list.findByName(L"Ann")->getDifficulty(), 1);
      }},
     {"a key missing from the plist reads 0, not its default",
      R"(<Players><player name="Ann"><plist version="1.0"><dict>
           <key>player_money</key><integer>7</integer></dict></plist></player></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          gPlayer_Solitaire* ann = list.findByName(L"Ann");
          EXPECT_EQ(ann->getProperty("player_money"), 7);
          EXPECT_EQ(ann->getProperty("player_slots_amount"), 0);
          EXPECT_FALSE(ann->getProperties().has("player_joker_amount"));
      }},
-    {"no plist keeps the defaults",
-     R"(<Players><player name="Ann"/></Players>)",
+    {"no plist keeps the defaults", R"(<Players><player name="Ann"/></Players>)",
      [](KCPlayerList& list) { EXPECT_EQ(list.findByName(L"Ann")->getProperty("player_slots_amount"), 2); }},
     {"difficulty 1 selects the hard list",
      R"(<Players><player name="Ann" difficulty="1"><packs>
           <packs_easy><pack name="p1" last_level="-1"><level is_open="true"/></pack></packs_easy>
           <packs_hard><pack name="p1" last_level="3"><level is_open="true"><progress val="4"/></level></pack></packs_hard>
         </packs></player></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          gPlayer_Solitaire* ann = list.findByName(L"Ann");
          EXPECT_EQ(&ann->getCurrentList(), &ann->getPacksHard());
          gPackProgress* current = ann->findPackProgress("p1", gPlayer_Solitaire::kListCurrent);
@@ -63,7 +66,8 @@ const LoadCase kLoadCases[] = {
      }},
     {"missing attributes read empty, 0 and false",
      R"(<Players><player><packs><packs_easy><pack><level/></pack></packs_easy></packs></player></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          gPlayer_Solitaire* p = list.getCurrent();
          ASSERT_NE(p, nullptr);
          EXPECT_EQ(p->getName(), L"");
@@ -79,7 +83,8 @@ const LoadCase kLoadCases[] = {
      R"(<Players><player name="Ann"><playeritems><x name="skip"/><item name="a" count="2"/><other name="b"/></playeritems>
           <packs><packs_easy><anything name="p"><lvl is_open="true"><skip val="9"/><progress val="1"/><v val="2"/><w/></lvl></anything></packs_easy></packs>
         </player></Players>)",
-     [](KCPlayerList& list) {
+     [](KCPlayerList& list)
+     {
          gPlayer_Solitaire* ann = list.findByName(L"Ann");
          EXPECT_EQ(ann->m_items, (std::map<std::string, int>{{"a", 2}, {"b", 0}}));
          const gLevelInfo* level = ann->getLevelInfo("p", 0, 0);
@@ -106,7 +111,8 @@ TEST_P(PlayersFileLoad, ReadsAsTheFileSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayersFileLoad, ::testing::ValuesIn(kLoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                         [](const ::testing::TestParamInfo<LoadCase>& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -257,7 +263,8 @@ struct DamagedCase
 const DamagedCase kDamagedCases[] = {
     {"empty", "", false},
     {"truncated",
-     "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Players current=\"Ann\">\n\t<player name=\"Ann\" sound_volume=\"5",
+     "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Players current=\"Ann\">\n\t<player name=\"Ann\" "
+     "sound_volume=\"5",
      false},
     {"not xml", "players: Ann, Bob\n", false},
     {"unclosed element", "<Players><player name=\"Ann\"></Players>", false},
@@ -281,13 +288,16 @@ TEST_P(PlayersFileDamaged, IsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(list.getSetAsidePath(), file("players.xml.bad"));
     EXPECT_EQ(read("players.xml.bad"), content);
 
-    if (GetParam().loads) {
+    if (GetParam().loads)
+    {
         // The other profile loads whole; the damaged one keeps its defaults.
         ASSERT_EQ(list.getCount(), 2u);
         EXPECT_EQ(list.getCurrent()->getName(), L"Bob");
         EXPECT_EQ(list.findByName(L"Bob")->getProperty("player_money"), 9);
         EXPECT_EQ(list.findByName(L"Ann")->getProperty("player_slots_amount"), 2);
-    } else {
+    }
+    else
+    {
         EXPECT_EQ(list.getCount(), 0u);
         EXPECT_FALSE(exists("players.xml"));
     }
@@ -309,7 +319,8 @@ TEST_P(PlayersFileDamaged, IsKeptAsideAndNeverOverwritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayersFileDamaged, ::testing::ValuesIn(kDamagedCases),
-                         [](const ::testing::TestParamInfo<DamagedCase>& info) {
+                         [](const ::testing::TestParamInfo<DamagedCase>& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

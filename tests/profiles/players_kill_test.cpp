@@ -14,13 +14,16 @@ namespace
 // the same letter so a reader can tell which of the two versions it got.
 void fill(KCPlayerList& list, char letter)
 {
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
+    {
         gPlayer_Solitaire* profile = new gPlayer_Solitaire;
         profile->setName(std::wstring(1, static_cast<wchar_t>(letter)) + std::to_wstring(i));
-        for (int pack = 0; pack < 3; ++pack) {
+        for (int pack = 0; pack < 3; ++pack)
+        {
             const std::string name = "pack" + std::to_string(pack);
             profile->ensurePackProgress(name, 0);
-            for (int level = 0; level < 5; ++level) {
+            for (int level = 0; level < 5; ++level)
+            {
                 profile->openNextLevel(name, 0);
                 profile->getLevelInfo(name, level, 0)->setValues({level, pack, i});
             }
@@ -63,10 +66,12 @@ TEST_F(PlayersFileKill, KilledWhileSavingLeavesTheOldOrTheNewFile)
     std::uniform_int_distribution<int> delay(0, 8000);
     int sawA = 0;
     int sawB = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 200; ++round)
+    {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
+        if (child == 0)
+        {
             for (unsigned n = 0;; ++n)
                 (n % 2 ? versionA : versionB).save(path());
         }

@@ -12,7 +12,7 @@
 // folder does.
 class SaveFolderTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes-profiles-XXXXXX";
