@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/data/plist.h"
+#include "engine/data/string_table.h"
+#include "engine/graphics/mesh.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/sprite.h"
+#include "engine/gui/button.h"
+#include "engine/gui/label.h"
+#include "engine/gui/window_simple.h"
+#include "platform/gpu/null/null_device.h"
+#include "tests/context/context_fixture.h"
+#include "tests/windows/window_test_support.h"
+
+namespace
+{
+
+KCWindow* simpleWindowFactory(const pugi::xml_document& document)
+{
+    auto* window = new KCWindow_Simple();
+    window->load(document.document_element());
+    return window;
+}
+
+// The sample data set as the game mounts it, with textures made on the null
+// device and the sample strings loaded.
+class SampleWindows : public ContextFixture
+{
+  protected:
+    SampleWindows() { m_useBuiltSample = true; }
+
+    void SetUp() override
+    {
+        ContextFixture::SetUp();
+        if (!std::filesystem::exists(resourcePath("data/share/image/title/background_menu.png")))
+            GTEST_SKIP() << "the sample pictures are not generated in this build";
+        plat::gpu::forceNullBackend(true);
+        m_renderer = std::make_unique<KCRenderer>();
+        ASSERT_EQ(m_renderer->init(nullptr, 0.1f, 0.0f), 1);
+        startResources();
+        gResourceManager->setTextureFactory(m_renderer.get());
+        ASSERT_TRUE(gGameContext::init("game.plist"));
+        ASSERT_TRUE(gGameContext::mountResourceLists());
+        pugi::xml_document* strings = gResourceManager->getXml("strings.xml");
+        ASSERT_NE(strings, nullptr);
+        gGameContext::getStringTable()->load(strings);
+        gResourceManager->releaseByName("strings.xml");
+        gFrameTime = kFrame;
+        KES::KS_TRANSFORM3_AUTO::setScreenSize(1024, 768);
+    }
+
+    void TearDown() override
+    {
+        m_manager.reset();
+        gGameContext::free();
+        if (gResourceManager)
+        {
+            gResourceManager->collectGarbage();
+            gResourceManager->setTextureFactory(nullptr);
+        }
+        ContextFixture::TearDown();
+        m_renderer.reset();
+    }
+
+    KCWindowManager& loadList(const char* editionKey)
+    {
+        m_manager = std::make_unique<KCWindowManager>(&simpleWindowFactory, gGameContext::getStringTable());
+        EXPECT_TRUE(m_manager->loadWindowList(gGameContext::getEdition().getString(editionKey))) << editionKey;
+        return *m_manager;
+    }
+
+    bool holdsRealTexture(const KES::KC_MESH* mesh) const
+    {
+        return mesh && mesh->m_texture && mesh->m_texture != m_renderer->getDefaultTexture();
+    }
+
+    std::unique_ptr<KCRenderer> m_renderer;
+    std::unique_ptr<KCWindowManager> m_manager;
+};
+
+TEST_F(SampleWindows, TheEditionsNameBothWindowLists)
+{
+    ASSERT_NE(gGameContext::getWindowManager(), nullptr);
+    KCWindowManager& scenes = loadList("scenes");
+    std::vector<std::string> names;
+    for (const KCWindow* window : scenes.getAllWindows())
+        names.push_back(window->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"window_background", "window_black_screen", "title"}));
+
+    KCWindowManager& hud = loadList("gameplay_windows");
+    EXPECT_TRUE(hud.getAllWindows().empty());
+}
+
+TEST_F(SampleWindows, TheFirstWindowsAreDrawnWithTheSampleArt)
+{
+    KCWindowManager& manager = loadList("scenes");
+    manager.openAll();
+
+    for (const char* name : {"window_background", "window_black_screen"})
+    {
+        SCOPED_TRACE(name);
+        KCWindow* window = manager.find(name);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->getBackground(), nullptr);
+        EXPECT_TRUE(window->getBackground()->holdsTexture());
+        EXPECT_FLOAT_EQ(window->getBackground()->getWidth(), 1024.0f);
+        EXPECT_FLOAT_EQ(window->getBackground()->getHeight(), 768.0f);
+    }
+    // The black screen covers everything and takes the input meanwhile.
+    KCWindow* black = manager.find("window_black_screen");
+    EXPECT_TRUE(black->isModal());
+    EXPECT_GT(black->getLayer(), manager.find("title")->getLayer());
+    EXPECT_EQ(black->getBackgroundEndColor(), KES::KS_COLOR(0xFF000000u));
+
+    KCWindow* title = manager.find("title");
+    ASSERT_NE(title, nullptr);
+    for (int id = 1; id <= 7; ++id)
+    {
+        SCOPED_TRACE(id);
+        auto* button = dynamic_cast<KES::KC_GUI_BUTTON5*>(title->getGuiRoot()->findById(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(holdsRealTexture(button->getQuad()));
+        auto* label = dynamic_cast<KES::KC_GUI_WLABEL*>(title->getGuiRoot()->findById(10 + id));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isLoaded());
+        EXPECT_EQ(title->getSoundForWidget(id), "btnclick");
+    }
+    auto* play = dynamic_cast<KES::KC_GUI_WLABEL*>(title->getGuiRoot()->findById(11));
+    EXPECT_EQ(play->getText(), L"Play");
+
+    // The main menu: the background, then the title fading in over it.
+    manager.show("window_background");
+    manager.show("title", true);
+    for (int i = 0; i < 8; ++i)
+        manager.update();
+    EXPECT_FALSE(title->isBusy());
+    EXPECT_FLOAT_EQ(title->getCurrentTransform()->position.x, 512.0f);
+    EXPECT_FLOAT_EQ(title->getCurrentTransform()->position.y, 384.0f);
+    KES::KC_GUI_OBJECT* first = title->getGuiRoot()->findById(1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FLOAT_EQ(first->getAlpha(), 1.0f);
+
+    ASSERT_EQ(m_renderer->beginFrame(), 1);
+    manager.draw();
+    m_renderer->endFrame();
+    auto* device = dynamic_cast<plat::gpu::NullDevice*>(m_renderer->getDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->draws().empty());
+
+    manager.closeAll(true);
+    EXPECT_FALSE(title->isOpen());
+    EXPECT_FALSE(manager.find("window_background")->getBackground()->holdsTexture());
+}
+
+} // namespace
