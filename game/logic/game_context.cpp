@@ -7,6 +7,7 @@
 #include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
 #include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
@@ -104,7 +105,7 @@ void createManager(Manager manager)
         // not built yet: s.tutorial = new KCTutorialSequence;
         break;
     case Manager::Game:
-        // not built yet: s.game = new gcGame;
+        s.game = new gcGame;
         break;
     case Manager::ParticleLibrary:
         // not built yet: s.particleLibrary = new KCParticleLibrary;
@@ -152,7 +153,7 @@ void deleteManager(Manager manager)
         deleteAndClear(s.fontManager);
         break;
     case Manager::Game:
-        // not built yet: deleteAndClear(s.game);
+        deleteAndClear(s.game);
         break;
     case Manager::EventDispatcher:
         deleteAndClear(s.eventDispatcher);

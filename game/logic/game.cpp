@@ -1,0 +1,455 @@
+#include "game/logic/game.h"
+
+#include <pugixml.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/input.h"
+#include "engine/data/resource_manager.h"
+#include "engine/data/string_table.h"
+#include "engine/graphics/font_manager.h"
+#include "engine/graphics/sprite.h"
+#include "engine/gui/window_manager.h"
+#include "game/logic/card_sheet.h"
+#include "game/logic/game_context.h"
+#include "game/logic/game_events.h"
+#include "game/logic/gameplay.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/player_list.h"
+#include "platform/os/main_thread.h"
+
+const char* const gcGame::kFontsFile = "data/share/font fonts.xml";
+const char* const gcGame::kStringsFile = "strings.xml";
+const char* const gcGame::kCursorFile = "data/share/main/other gCursor.xml";
+
+namespace
+{
+bool beginsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+pugi::xml_node firstElement(const pugi::xml_document& document)
+{
+    return document.document_element();
+}
+
+// A required document: missing or malformed ends the program with the
+// load-error box naming it.
+pugi::xml_document* requireXml(const std::string& name)
+{
+    pugi::xml_document* document = gResourceManager != nullptr ? gResourceManager->getXml(name) : nullptr;
+    abortIfXmlMissing(document, name);
+    return document;
+}
+
+void releaseXml(pugi::xml_document* document)
+{
+    if (document != nullptr && gResourceManager != nullptr)
+        gResourceManager->release(document);
+}
+
+// A start-up step that found its data unusable says which file it was, the
+// same way a missing file does, instead of leaving the loading screen up.
+bool failStep(const std::string& name)
+{
+    abortIfXmlMissing(nullptr, name);
+    return false;
+}
+} // namespace
+
+// What the cards and the board ask of the game.
+class gcGame::Host : public gcPlayHost
+{
+public:
+    explicit Host(gcGame* game) : m_game(game) {}
+
+    void doAction(const std::string& action) override { m_game->doAction(action); }
+    void playSound(const std::string& name) override { m_game->playSound(name); }
+    bool isLevelLoaded() const override
+    {
+        return m_game->getGameplay() != nullptr && m_game->getGameplay()->isLevelLoaded();
+    }
+    int getSlotsAmount() const override
+    {
+        gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
+        return player != nullptr ? player->getProperty("player_slots_amount") : 1;
+    }
+    void returnJoker() override
+    {
+        if (gPlayer_Solitaire* player = gGameContext::getCurrentPlayer()) {
+            player->addProperty("player_joker_amount", 1);
+            player->subtractProperty("player_joker_counter", 1);
+        }
+    }
+
+private:
+    gcGame* m_game = nullptr;
+};
+
+bool gGameCursor::load(const std::string& resourceName)
+{
+    pugi::xml_document* document = gResourceManager != nullptr ? gResourceManager->getXml(resourceName) : nullptr;
+    if (document == nullptr)
+        return false;
+    const std::string file = firstElement(*document).attribute("file").as_string("");
+    if (sprite == nullptr)
+        sprite = new KES::G_SPRITE(file);
+    else
+        sprite->setTextureName(file);
+    sprite->setHotSpot(0);
+    releaseXml(document);
+    return true;
+}
+
+gcGame::gcGame() : m_cardSheet(new gcCardSheet), m_host(new Host(this))
+{
+    gcPlayHost::install(m_host.get());
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        dispatcher->addListener(this);
+}
+
+gcGame::~gcGame()
+{
+    m_gameplay.reset();
+    gcPlayHost::install(nullptr);
+    delete m_cursor.sprite;
+    m_cursor.sprite = nullptr;
+}
+
+bool gcGame::init()
+{
+    KCPlayerList* players = gGameContext::getPlayerList();
+    if (players != nullptr)
+        players->load(gGameContext::getSaveFolder());
+
+    pugi::xml_document* fonts = requireXml(kFontsFile);
+    const pugi::xml_node fontList = fonts->child("fonts");
+    KCFontManager* fontManager = gGameContext::getFontManager();
+    const bool fontsLoaded = fontList && (fontManager == nullptr || fontManager->load(fontList) > 0);
+    releaseXml(fonts);
+    if (!fontsLoaded)
+        return failStep(kFontsFile);
+
+    pugi::xml_document* strings = requireXml(kStringsFile);
+    if (KCStringTable* table = gGameContext::getStringTable())
+        table->load(strings);
+    releaseXml(strings);
+
+    // Sound hook: "data/share/main/other sound.xml" -> the sound library,
+    // then its groups "music" and "sounds".
+    // Particle hook: "data/share/fx fx.xml" when present.
+    // Shop hook: "data/share/main/other shop_items.xml" -> the shop items.
+
+    if (gPackList* packs = gGameContext::getPackList())
+        packs->scan();
+
+    // Trophy hook: the edition's "trophies" document -> the trophy manager.
+    // Leaderboard hook: the edition's "leaderboard" when not empty.
+
+    const std::string templateName = gGameContext::getEdition().getString("player");
+    pugi::xml_document* templateDocument = requireXml(templateName);
+    m_template.readXml(firstElement(*templateDocument));
+    releaseXml(templateDocument);
+
+    if (players != nullptr) {
+        if (players->getCount() > 0)
+            selectPlayer(players->getCurrent());
+        else if (gGameContext::getEdition().getBool("default_player"))
+            selectPlayer(createPlayer(L"player"));
+    }
+
+    // Tutorial hook: the edition's "tutorial" document -> the tutorial's
+    // steps, with the tutorial bridge as its delegate.
+
+    if (!m_cursor.load(kCursorFile))
+        return failStep(kCursorFile);
+
+    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        const std::string scenes = gGameContext::getEdition().getString("scenes");
+        if (!windows->loadWindowList(scenes))
+            return failStep(scenes);
+    }
+
+    m_gameplay.reset(new gcGameplay(m_cardSheet.get(), &gcGame::relayPlayerPropertyChanged, this));
+    if (!m_gameplay->init())
+        return failStep(gGameContext::getEdition().getString("gameplay_windows"));
+
+    startMusic();
+    return true;
+}
+
+void gcGame::prepareMenus()
+{
+    // Particle hook: acquire the effects' textures.
+    if (m_cursor.sprite != nullptr && !gGameContext::isMobilePlatform())
+        m_cursor.sprite->acquireTexture();
+    KCWindowManager* windows = gGameContext::getWindowManager();
+    if (windows == nullptr)
+        return;
+    windows->closeAll(false);
+    for (const char* name :
+         {"window_background", "title", "title_top", "title_logo", "options", "title_exit", "player_list"})
+        windows->open(name);
+}
+
+void gcGame::preparePacks()
+{
+    if (m_gameplay)
+        m_gameplay->loadResources();
+    // Tutorial hook: the steps load their textures.
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+        windows->open("packs");
+}
+
+void gcGame::showMainMenu(bool allowAd)
+{
+    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        windows->show("window_background", false);
+        windows->show("title", true);
+    }
+    if (allowAd && m_adBeforeMainMenu) {
+        m_adBeforeMainMenu = false;
+        // Ads hook: the placement "BeforeMainMenu".
+    }
+}
+
+gPlayer_Solitaire* gcGame::createPlayer(const std::wstring& name)
+{
+    if (name.empty())
+        return nullptr;
+    KCPlayerList* players = gGameContext::getPlayerList();
+    if (players == nullptr)
+        return nullptr;
+    auto* profile = new gPlayer_Solitaire(m_template);
+    profile->setName(name);
+    if (!players->add(profile)) {
+        delete profile;
+        return nullptr;
+    }
+    return profile;
+}
+
+void gcGame::selectPlayer(gPlayer_Solitaire* profile)
+{
+    if (profile == nullptr)
+        return;
+    gPlayer_Solitaire* current = gGameContext::getCurrentPlayer();
+    if (current != nullptr && current != profile)
+        current->releaseCardFaces();
+    gGameContext::setCurrentPlayer(profile);
+    if (KCPlayerList* players = gGameContext::getPlayerList())
+        players->select(profile);
+
+    profile->loadCardFaces();
+    profile->setPropertyListener(this, &gcGame::relayPlayerPropertyChanged);
+    // Tutorial hook: the tutorial's player becomes this profile.
+
+    // The listeners of the option events change the display mode, the
+    // cursor and the volumes: off the main thread (the loader runs the first
+    // selection) they run at the main thread's next pump instead.
+    plat::runOnMainThread([] {
+        if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+            for (int id : {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces, kEventWindowMode,
+                           kEventCursor})
+                dispatcher->send(id);
+    });
+
+    checkTrophies();
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+        windows->refresh("title_top");
+    save();
+}
+
+void gcGame::save()
+{
+    KCPlayerList* players = gGameContext::getPlayerList();
+    if (players == nullptr)
+        return;
+    const std::string path = players->save(gGameContext::getSaveFolder());
+    gGameContext::setPlayerHash(path);
+    gGameContext::writeSettings();
+}
+
+void gcGame::relayPlayerPropertyChanged(void*, const char* name, KES::gPlist* dictionary)
+{
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        dispatcher->sendNamePlist(kEventPropertyChanged, name != nullptr ? name : "", dictionary);
+}
+
+bool gcGame::playLevel(int levelIndex, const std::string& packName)
+{
+    gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
+    gPackList* packs = gGameContext::getPackList();
+    if (!m_gameplay || profile == nullptr || packs == nullptr)
+        return false;
+    packs->setCurrentLevel(levelIndex);
+    if (!packName.empty())
+        packs->setCurrentPackName(packName);
+    gPackInfo* pack = packs->getCurrentPack();
+    const gPackLevel* level = pack != nullptr ? pack->getLevel(levelIndex) : nullptr;
+    if (level == nullptr)
+        return false;
+    if (!m_gameplay->loadLevel(pack->getFolder() + " " + level->getFile()))
+        return false;
+    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        windows->hideAll(false);
+        windows->closeAll(false);
+    }
+    if (!profile->m_passedTutorial && profile->getProperty("player_undo_amount") == 0)
+        profile->addProperty("player_undo_amount", 1);
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"})
+            dispatcher->sendNamePlist(kEventPropertyChanged, name, &profile->getProperties());
+    m_gameplay->setBackground(pack->getBackground());
+    return true;
+}
+
+bool gcGame::playLevelFile(const std::string& path)
+{
+    if (!m_gameplay)
+        return false;
+    std::string name = path;
+    for (char& c : name)
+        if (c == '/')
+            c = ' ';
+    if (!m_gameplay->loadLevel(name))
+        return false;
+    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        windows->hideAll(false);
+        windows->closeAll(false);
+    }
+    m_gameplay->setBackground(std::string());
+    return true;
+}
+
+void gcGame::onLevelWon()
+{
+    if (gPackList* packs = gGameContext::getPackList())
+        packs->applyLevelWon();
+}
+
+int gcGame::doAction(const std::string& action)
+{
+    if (beginsWith(action, "level_"))
+        return m_gameplay ? m_gameplay->doAction(action) : 0;
+    if (beginsWith(action, "buy")) {
+        // Shop hook: gcGame::buy(action) once the catalogue exists.
+        return 0;
+    }
+    return 0;
+}
+
+void gcGame::playSound(const std::string& name)
+{
+    // Sound hook: the sound library plays name from the group "sounds".
+    (void)name;
+}
+
+void gcGame::startMusic()
+{
+    // Sound hook: the "music" playlist, 2.5 seconds between pieces.
+}
+
+bool gcGame::getStoreValue(const std::string& reference, std::string& text) const
+{
+    (void)text;
+    if (!beginsWith(reference, "store."))
+        return false;
+    // Shop hook: the catalogue item's value text.
+    return false;
+}
+
+void gcGame::checkTrophies()
+{
+    // Trophy hook: recompute every trophy of the current profile.
+}
+
+int gcGame::update()
+{
+    if (m_gameplay)
+        m_gameplay->update();
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+        windows->update();
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        dispatcher->flushQueued();
+    // Particle hook: update every effect.
+    return 1;
+}
+
+void gcGame::draw()
+{
+    if (m_gameplay)
+        m_gameplay->draw();
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+        windows->draw();
+    // Tutorial and particle hooks: their draws.
+    if (m_cursor.enabled && m_cursor.sprite != nullptr && gPointerPosition != nullptr)
+        m_cursor.sprite->m_mesh.drawAt(float(gPointerPosition->x), float(gPointerPosition->y), 0.0f, 1.0f);
+}
+
+int gcGame::onButtonDown(int key)
+{
+    // Tutorial hook: the running step takes the press first.
+    KCWindowManager* windows = gGameContext::getWindowManager();
+    if (windows != nullptr && windows->onPress(key))
+        return 1;
+    if (m_gameplay)
+        m_gameplay->onPress(key);
+    return 1;
+}
+
+int gcGame::onButtonUp(int key)
+{
+    KCWindowManager* windows = gGameContext::getWindowManager();
+    if (windows != nullptr && windows->onRelease(key))
+        return 1;
+    if (m_gameplay)
+        m_gameplay->onRelease(key);
+    return 1;
+}
+
+int gcGame::onPointerMove()
+{
+    KCWindowManager* windows = gGameContext::getWindowManager();
+    if (windows != nullptr && windows->onPointerMove())
+        return 1;
+    if (m_gameplay)
+        m_gameplay->onPointerMove();
+    return 1;
+}
+
+void gcGame::releaseLevel()
+{
+    if (m_gameplay)
+        m_gameplay->unload();
+    // Tutorial hook: every step releases its textures.
+}
+
+void gcGame::shutdown()
+{
+    if (m_cursor.sprite != nullptr && !gGameContext::isMobilePlatform())
+        m_cursor.sprite->releaseTexture();
+    if (gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer())
+        profile->releaseCardFaces();
+    // Particle hook: release the effects' textures.
+    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        windows->hideAll(false);
+        windows->closeAll(true);
+    }
+    if (KCFontManager* fonts = gGameContext::getFontManager())
+        fonts->releaseTextures();
+    save();
+}
+
+void gcGame::onCardFaces()
+{
+    gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
+    if (profile != nullptr && profile->getCardFaces() != nullptr)
+        m_cardSheet->setTexture(profile->getCardFaces());
+}
+
+void gcGame::onCardBack()
+{
+    // Options hook: the profile's chosen back once the options exist.
+}

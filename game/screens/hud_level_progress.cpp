@@ -1,0 +1,320 @@
+#include "game/screens/hud_level_progress.h"
+
+#include <pugixml.hpp>
+
+#include "engine/core/event_dispatcher.h"
+#include "engine/graphics/animation.h"
+#include "engine/graphics/text_mesh.h"
+#include "engine/gui/image.h"
+#include "engine/gui/label.h"
+#include "game/logic/card.h"
+#include "game/logic/game_context.h"
+#include "game/logic/game_events.h"
+
+namespace
+{
+int specialCount(const gcCard* a, const gcCard* b)
+{
+    return (a != nullptr && a->isSpecial() ? 1 : 0) + (b != nullptr && b->isSpecial() ? 1 : 0);
+}
+
+KES::G_ANIMATION* animationOf(KES::KC_GUI_OBJECT* widget)
+{
+    auto* image = dynamic_cast<KES::KC_GUI_IMAGE*>(widget);
+    return image != nullptr ? image->getAnimation() : nullptr;
+}
+
+void showFrame(KES::G_ANIMATION* animation, int frame)
+{
+    if (animation == nullptr || animation->m_frameCount <= 0)
+        return;
+    animation->setFrame(frame % animation->m_frameCount);
+}
+
+void setLabelNumber(KES::KC_GUI_OBJECT* widget, int value)
+{
+    if (widget != nullptr && widget->getTypeId() == KES::kGuiTypeLabel)
+        static_cast<KES::KC_GUI_WLABEL*>(widget)->setText(std::to_wstring(value));
+}
+} // namespace
+
+gcHUD_LevelProgress::gcHUD_LevelProgress()
+{
+    bindGameEvent<kEventLevelStarted>(*this, this, &gcHUD_LevelProgress::onLevelStarted);
+    bindGameEvent<kEventPairRemoved>(*this, this, &gcHUD_LevelProgress::onPairRemoved);
+    bindGameEvent<kEventPairRestored>(*this, this, &gcHUD_LevelProgress::onPairRestored);
+    bindGameEvent<kEventCardToOpenPile>(*this, this, &gcHUD_LevelProgress::onCardToOpenPile);
+    bindGameEvent<kEventOpenPileCardRestored>(*this, this, &gcHUD_LevelProgress::onOpenPileCardRestored);
+}
+
+void gcHUD_LevelProgress::onOpen()
+{
+    m_animation = animationOf(widget(1));
+}
+
+void gcHUD_LevelProgress::changeBy(int amount, bool play)
+{
+    m_counter += amount;
+    if (play && m_animation != nullptr) {
+        m_animation->setFrame(0);
+        m_animation->play();
+    }
+    setLabelNumber(widget(2), m_counter);
+}
+
+void gcHUD_LevelProgress::onLevelStarted(void* self)
+{
+    auto* hud = static_cast<gcHUD_LevelProgress*>(self);
+    hud->m_counter = 0;
+    hud->changeBy(0, false);
+}
+
+void gcHUD_LevelProgress::onPairRemoved(void* self, gcCard* a, gcCard* b)
+{
+    const int n = specialCount(a, b);
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(n, n > 0);
+}
+
+void gcHUD_LevelProgress::onPairRestored(void* self, gcCard* a, gcCard* b)
+{
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-specialCount(a, b), false);
+}
+
+void gcHUD_LevelProgress::onCardToOpenPile(void* self, gcCard* card)
+{
+    const int n = specialCount(card, nullptr);
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(n, n > 0);
+}
+
+void gcHUD_LevelProgress::onOpenPileCardRestored(void* self, gcCard* card)
+{
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-specialCount(card, nullptr), false);
+}
+
+gcHUD_LevelProgress_Bowling::gcHUD_LevelProgress_Bowling()
+{
+    bindGameEvent<kEventLevelStarted>(*this, this, &gcHUD_LevelProgress_Bowling::onLevelStarted);
+    bindGameEvent<kEventAddDeckExhausted>(*this, this, &gcHUD_LevelProgress_Bowling::onAddDeckExhausted);
+    bindGameEvent<kEventPairRemoved>(*this, this, &gcHUD_LevelProgress_Bowling::onPairRemoved);
+    bindGameEvent<kEventPairRestored>(*this, this, &gcHUD_LevelProgress_Bowling::onPairRestored);
+}
+
+void gcHUD_LevelProgress_Bowling::onGuiLoaded(const pugi::xml_node&)
+{
+    m_slotImage = dynamic_cast<KES::KC_GUI_IMAGE*>(widget(2));
+    if (m_slotImage != nullptr)
+        m_slotImage->setVisible(false);
+}
+
+void gcHUD_LevelProgress_Bowling::onSettings(const pugi::xml_node& element)
+{
+    gcHUD_Base::onSettings(element);
+    m_scoreShift = KES::KS_POINTf::KS_POINTfText(element.attribute("score_shift").as_string(""));
+    m_font.load(element.child("font_score"), gGameContext::getFontManager());
+}
+
+void gcHUD_LevelProgress_Bowling::onOpen()
+{
+    m_animation = animationOf(widget(1));
+}
+
+void gcHUD_LevelProgress_Bowling::showSum()
+{
+    int sum = 0;
+    for (int t : m_throws)
+        sum += t;
+    showFrame(m_animation, sum);
+}
+
+void gcHUD_LevelProgress_Bowling::onLevelStarted(void* self)
+{
+    auto* hud = static_cast<gcHUD_LevelProgress_Bowling*>(self);
+    hud->m_throws.assign(1, 0);
+    hud->m_slots = 2;
+    hud->showSum();
+}
+
+void gcHUD_LevelProgress_Bowling::onAddDeckExhausted(void* self)
+{
+    static_cast<gcHUD_LevelProgress_Bowling*>(self)->m_throws.push_back(0);
+}
+
+void gcHUD_LevelProgress_Bowling::onPairRemoved(void* self, gcCard* a, gcCard* b)
+{
+    auto* hud = static_cast<gcHUD_LevelProgress_Bowling*>(self);
+    if (hud->m_throws.empty())
+        hud->m_throws.push_back(0);
+    hud->m_throws.back() += specialCount(a, b);
+    hud->showSum();
+}
+
+void gcHUD_LevelProgress_Bowling::onPairRestored(void* self, gcCard* a, gcCard* b)
+{
+    auto* hud = static_cast<gcHUD_LevelProgress_Bowling*>(self);
+    if (hud->m_throws.empty())
+        return;
+    hud->m_throws.back() -= specialCount(a, b);
+    hud->showSum();
+}
+
+void gcHUD_LevelProgress_Bowling::draw()
+{
+    KCWindow::draw();
+    if (m_slotImage == nullptr || !m_shown)
+        return;
+    KES::KS_TRANSFORM3* transform = m_slotImage->getTransform();
+    const KES::KS_VECTOR3f home = transform->position;
+    m_slotImage->setVisible(true);
+    for (int i = 0; i < m_slots; ++i) {
+        const float dx = float(i) * m_scoreShift.x;
+        const float dy = float(i) * m_scoreShift.y;
+        transform->setPositionXY(home.x + dx, home.y + dy);
+        m_slotImage->drawTree();
+        if (m_font.hasFont() && size_t(i) < m_throws.size()) {
+            // The slot's place on screen: its own position under the
+            // window's moving transform.
+            float x = transform->position.x;
+            float y = transform->position.y;
+            for (KES::KS_TRANSFORM3* parent = transform->parent; parent != nullptr; parent = parent->parent) {
+                x += parent->position.x;
+                y += parent->position.y;
+            }
+            m_font.font->setColor(m_font.color);
+            m_font.font->setHotSpot(m_font.hotSpot);
+            m_font.font->drawFormat(x, y, L"%i", m_throws[size_t(i)]);
+        }
+    }
+    transform->setPositionXY(home.x, home.y);
+    m_slotImage->setVisible(false);
+}
+
+gcHUD_LevelProgress_Bonus::gcHUD_LevelProgress_Bonus()
+{
+    bindGameEvent<kEventPairRemoved>(*this, this, &gcHUD_LevelProgress_Bonus::onAdd);
+    bindGameEvent<kEventCardToOpenPile>(*this, this, &gcHUD_LevelProgress_Bonus::onAddOne);
+    bindGameEvent<kEventPairRestored>(*this, this, &gcHUD_LevelProgress_Bonus::onRemove);
+    bindGameEvent<kEventOpenPileCardRestored>(*this, this, &gcHUD_LevelProgress_Bonus::onRemoveOne);
+    bindGameEvent<kEventAddDeckTakeBegins>(*this, this, &gcHUD_LevelProgress_Bonus::onTakeBegins);
+    bindGameEvent<kEventAddDeckTakeUndone>(*this, this, &gcHUD_LevelProgress_Bonus::onTakeUndone);
+    bindGameEvent<kEventLevelStarted>(*this, this, &gcHUD_LevelProgress_Bonus::onLevelStarted);
+    bindGameEvent<kEventBonusPoints>(*this, this, &gcHUD_LevelProgress_Bonus::onBonusWon);
+    bindGameEvent<kEventLevelComplete>(*this, this, &gcHUD_LevelProgress_Bonus::onLevelComplete);
+}
+
+void gcHUD_LevelProgress_Bonus::onSettings(const pugi::xml_node& element)
+{
+    m_settings.loadFromXml(element);
+    KES::KC_GUI_OBJECT* bonusLabel = widget(1);
+    if (bonusLabel != nullptr && bonusLabel->getTypeId() == KES::kGuiTypeLabel)
+        static_cast<KES::KC_GUI_WLABEL*>(bonusLabel)->setTextUtf8(m_settings.get("bonus").getText());
+}
+
+void gcHUD_LevelProgress_Bonus::onGuiLoaded(const pugi::xml_node&)
+{
+    KES::KC_GUI_OBJECT* label = widget(0);
+    m_pointsLabel = label != nullptr && label->getTypeId() == KES::kGuiTypeLabel
+                        ? static_cast<KES::KC_GUI_WLABEL*>(label)
+                        : nullptr;
+}
+
+void gcHUD_LevelProgress_Bonus::onUpdate() {}
+
+void gcHUD_LevelProgress_Bonus::refresh()
+{
+    const int max = maxPoints();
+    m_targetPercent = max > 0 ? float(m_points) / float(max) * 100.0f : 0.0f;
+    // Progress bar hook: the bar's fill eases from its percent to
+    // m_targetPercent over "fill_time" seconds once bars exist.
+    if (m_pointsLabel != nullptr)
+        m_pointsLabel->setText(std::to_wstring(m_pending));
+}
+
+void gcHUD_LevelProgress_Bonus::addPoint()
+{
+    if (isFull())
+        return;
+    ++m_pending;
+    ++m_points;
+    if (isFull())
+        if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+            dispatcher->sendUnsigned(kEventBonusPoints, m_settings.get("bonus").getUint());
+    refresh();
+}
+
+void gcHUD_LevelProgress_Bonus::removePoint()
+{
+    if (m_points == 0 || isFull())
+        return;
+    --m_pending;
+    --m_points;
+    refresh();
+}
+
+void gcHUD_LevelProgress_Bonus::takeBegins()
+{
+    if (isFull())
+        return;
+    if (savePoints() >= m_pending)
+        m_points -= m_pending;
+    m_history.push_back(m_pending);
+    m_pending = 0;
+    refresh();
+}
+
+void gcHUD_LevelProgress_Bonus::takeUndone()
+{
+    if (isFull() || m_history.empty())
+        return;
+    const int lost = m_history.back();
+    if (savePoints() >= lost) {
+        for (int i = 0; i < lost; ++i)
+            addPoint();
+    } else {
+        m_pending = lost;
+        refresh();
+    }
+    m_history.pop_back();
+}
+
+void gcHUD_LevelProgress_Bonus::levelStarted()
+{
+    m_history.clear();
+    if (m_pointsLabel != nullptr)
+        m_pointsLabel->setVisible(true);
+    m_points = 0;
+    m_pending = 0;
+    refresh();
+    if (KES::KC_GUI_OBJECT* burst = widget(3)) {
+        burst->setVisible(false);
+        if (KES::G_ANIMATION* animation = animationOf(burst))
+            animation->stop();
+    }
+}
+
+void gcHUD_LevelProgress_Bonus::onAdd(void* self, gcCard*, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint(); }
+void gcHUD_LevelProgress_Bonus::onAddOne(void* self, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint(); }
+void gcHUD_LevelProgress_Bonus::onRemove(void* self, gcCard*, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint(); }
+void gcHUD_LevelProgress_Bonus::onRemoveOne(void* self, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint(); }
+void gcHUD_LevelProgress_Bonus::onTakeBegins(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeBegins(); }
+void gcHUD_LevelProgress_Bonus::onTakeUndone(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeUndone(); }
+void gcHUD_LevelProgress_Bonus::onLevelStarted(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->levelStarted(); }
+
+void gcHUD_LevelProgress_Bonus::onBonusWon(void* self, unsigned)
+{
+    auto* hud = static_cast<gcHUD_LevelProgress_Bonus*>(self);
+    // Particle hook: "particle_win" starts here once effects exist.
+    if (KES::KC_GUI_OBJECT* burst = hud->widget(3)) {
+        burst->setVisible(true);
+        if (KES::G_ANIMATION* animation = animationOf(burst)) {
+            animation->setFrame(0);
+            animation->play();
+        }
+    }
+    if (hud->m_pointsLabel != nullptr)
+        hud->m_pointsLabel->setVisible(false);
+}
+
+void gcHUD_LevelProgress_Bonus::onLevelComplete(void*)
+{
+    // Particle hook: "particle_win" stops here once effects exist.
+}
