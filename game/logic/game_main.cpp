@@ -14,6 +14,7 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_context.h"
+#include "game/screens/loading_screen.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/message_box.h"
 
@@ -111,8 +112,10 @@ int onGameInit(intptr_t)
         return -112;
     if (!gGameContext::mountResourceLists())
         return -112;
-    // Loading screen hook: gLoadingScreen = new gcLoadingScreen(&loadGameWork);
-    // let it take its textures, then gLoadingScreen->start().
+    auto* loading = new gcLoadingScreen(&loadGameWork);
+    gLoadingScreen = loading;
+    loading->loadTextures();
+    loading->start();
     return 1;
 }
 
@@ -153,7 +156,7 @@ int onGameDraw(intptr_t)
                 gApplication->m_running = false;
             onLoadingFinished();
             gGamePhase = 1;
-            // Loading screen hook: let it release its textures.
+            static_cast<gcLoadingScreen*>(gLoadingScreen)->releaseTextures();
             delete gLoadingScreen;
             gLoadingScreen = nullptr;
         }
@@ -183,7 +186,8 @@ int onGameKeyDown(intptr_t)
 {
     if (gGamePhase == 0)
     {
-        // Loading screen hook: skip its current splash.
+        if (gLoadingScreen != nullptr)
+            static_cast<gcLoadingScreen*>(gLoadingScreen)->skipSplash();
     }
     else
     {
@@ -245,10 +249,21 @@ int onGameExit(intptr_t)
     openExitTarget(baseDir, editionText("url_file"));
     openExitTarget(baseDir, editionText("exe_file"));
 
-    if (gLoadingScreen != nullptr && !gLoadingScreen->isDone())
-        return 1;
+    // Closed during loading: nothing of the game is saved, but the worker is
+    // stopped and joined (deleting the screen does both) before anything it
+    // may still touch goes away, and the engine is torn down as usual.
+    const bool loadingUnfinished = gLoadingScreen != nullptr && !gLoadingScreen->isDone();
+    if (gLoadingScreen != nullptr)
+    {
+        static_cast<gcLoadingScreen*>(gLoadingScreen)->releaseTextures();
+        delete gLoadingScreen;
+        gLoadingScreen = nullptr;
+    }
 
-    // Game object hook: gcGame::releaseLevel(), then gcGame::shutdown().
+    if (!loadingUnfinished)
+    {
+        // Game object hook: gcGame::releaseLevel(), then gcGame::shutdown().
+    }
     gGameContext::free();
     if (gResourceManager != nullptr)
         gResourceManager->collectGarbage();

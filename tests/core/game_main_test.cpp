@@ -333,9 +333,17 @@ TEST_F(GameEntry, InitConfiguresTheEngineAndTheExitFreesTheSlots)
     ASSERT_EQ(KCApplication::instance().init(""), 1) << (m_boxes.empty() ? lastErrorText : m_boxes.front());
     EXPECT_EQ(gRenderer->getClearColor(), 0xFF000000u);
     EXPECT_EQ(gGamePhase, 0);
-    // The first draw ends the loading that has nothing to wait for yet.
-    EXPECT_EQ(onGameDraw(0), 1);
+    // Keys skip the loading screen's splashes; loading ends once the work
+    // has finished too.
+    for (int i = 0; i < 5000 && gGamePhase == 0; ++i)
+    {
+        EXPECT_EQ(onGameKeyDown(' '), 1);
+        EXPECT_EQ(onGameDraw(0), 1);
+        if (gGamePhase == 0)
+            ::usleep(1000);
+    }
     EXPECT_EQ(gGamePhase, 1);
+    EXPECT_EQ(gLoadingScreen, nullptr);
     EXPECT_EQ(onGameKeyDown('A'), 1);
     EXPECT_EQ(onGameClose(0), 1);
     EXPECT_FALSE(KCApplication::instance().m_running);
