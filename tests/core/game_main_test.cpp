@@ -1,7 +1,9 @@
+#include "engine/core/app_window.h"
 #include "engine/core/application.h"
 #include "engine/core/callback.h"
 #include "engine/core/input.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/os_services.h"
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_main.h"
 #include "platform/os/events.h"
@@ -260,10 +262,17 @@ TEST_F(GameProcess, SecondCopyIsRefusedAndALaterOneStartsEvenAfterAKill)
     EXPECT_EQ(readFile(m_folder + "/third.err"), "");
 }
 
-// The game's entry run in this process, headless on the sample data.
+// The game's entry run in this process, headless on the sample data, on a
+// clock that moves only when the loop sleeps.
 class GameEntry : public ScratchFolder
 {
   protected:
+    static unsigned& clock()
+    {
+        static unsigned now = 1000;
+        return now;
+    }
+
     void SetUp() override
     {
         ScratchFolder::SetUp();
@@ -285,16 +294,36 @@ class GameEntry : public ScratchFolder
         ASSERT_TRUE(entered);
         plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
                                 { m_boxes.push_back(caption + ": " + text); });
+        setTimeSource([] { return clock(); });
+        setSleepHandler([](unsigned ms) { clock() += ms; });
     }
+
     void TearDown() override
     {
+        // A run closed during loading leaves everything in place (the process
+        // would end next); take it down here.
+        delete gLoadingScreen;
+        gLoadingScreen = nullptr;
+        if (gInput != nullptr)
+            KCApplication::instance().shutdown();
+        for (KCCallback** slot : {&updateCallback, &drawCallback, &initCallback, &keyDownCallback,
+                                  &keyUpCallback, &mouseMoveCallback, &exitCallback, &closeCallback,
+                                  &activateCallback, &deactivateCallback, &gameMainCallback})
+        {
+            delete *slot;
+            *slot = nullptr;
+        }
+        gGamePhase = 0;
+        gApplication = nullptr;
+        setTimeSource(nullptr);
+        setSleepHandler(nullptr);
         plat::setMessageBoxSink(nullptr);
         ScratchFolder::TearDown();
     }
     std::vector<std::string> m_boxes;
 };
 
-TEST_F(GameEntry, RunsUntilTheWindowClosesThenTearsEverythingDown)
+TEST_F(GameEntry, ClosingTheWindowEndsTheRunWith100500)
 {
     plat::Event close;
     close.type = plat::EventType::Close;
@@ -303,12 +332,19 @@ TEST_F(GameEntry, RunsUntilTheWindowClosesThenTearsEverythingDown)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
     EXPECT_EQ(KCApplication::instance().m_drawRateCap, 60);
     EXPECT_EQ(KCApplication::instance().m_updateRateCap, 60);
-    for (KCCallback* slot :
-         {updateCallback, drawCallback, initCallback, keyDownCallback, keyUpCallback, mouseMoveCallback,
-          exitCallback, closeCallback, activateCallback, deactivateCallback, gameMainCallback})
-        EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(gInput, nullptr);
-    EXPECT_EQ(gRenderer, nullptr);
+    // Closed while the loading screen still showed, the exit stops after the
+    // edition's targets and saves nothing; closed after it, it tears down.
+    if (gLoadingScreen != nullptr)
+    {
+        EXPECT_NE(exitCallback, nullptr);
+        EXPECT_NE(gRenderer, nullptr);
+    }
+    else
+    {
+        EXPECT_EQ(exitCallback, nullptr);
+        EXPECT_EQ(gRenderer, nullptr);
+        EXPECT_EQ(gameMainCallback, nullptr);
+    }
     // The guard went with the run.
     plat::InstanceLock lock;
     EXPECT_EQ(lock.acquire(kInstanceLockName), plat::InstanceLock::Result::Acquired);
@@ -325,33 +361,40 @@ TEST_F(GameEntry, ASecondCopyShowsTheErrorBoxAndTouchesNothing)
     EXPECT_EQ(initCallback, nullptr);
 }
 
-TEST_F(GameEntry, InitConfiguresTheEngineAndTheExitFreesTheSlots)
+TEST_F(GameEntry, LoadsThenRunsAndTheExitTearsEverythingDown)
 {
     gApplication = &KCApplication::instance();
     initCallback = KCCallback::create(&onGameInit, nullptr, 0);
+    drawCallback = KCCallback::create(&onGameDraw, nullptr, 0);
+    keyDownCallback = KCCallback::create(&onGameKeyDown, nullptr, 0);
     exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
     ASSERT_EQ(KCApplication::instance().init(""), 1) << (m_boxes.empty() ? lastErrorText : m_boxes.front());
     EXPECT_EQ(gRenderer->getClearColor(), 0xFF000000u);
     EXPECT_EQ(gGamePhase, 0);
-    // Keys skip the loading screen's splashes; loading ends once the work
-    // has finished too.
-    for (int i = 0; i < 5000 && gGamePhase == 0; ++i)
+
+    KCApplication& app = KCApplication::instance();
+    app.m_running = true;
+    // A minute of simulated frames is more than the splashes need.
+    for (int frame = 0; frame < 60 * 60 && gGamePhase == 0; ++frame)
     {
-        EXPECT_EQ(onGameKeyDown(' '), 1);
-        EXPECT_EQ(onGameDraw(0), 1);
-        if (gGamePhase == 0)
-            ::usleep(1000);
+        ASSERT_EQ(app.frameStep(), 1);
+        // The worker runs on the real clock; give it room between frames.
+        if (frame % 60 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(gGamePhase, 1);
+    ASSERT_EQ(gGamePhase, 1);
     EXPECT_EQ(gLoadingScreen, nullptr);
-    EXPECT_EQ(onGameKeyDown('A'), 1);
+    EXPECT_TRUE(app.m_running);
+    EXPECT_FALSE(gAppWindow->getTitle().empty());
+
     EXPECT_EQ(onGameClose(0), 1);
-    EXPECT_FALSE(KCApplication::instance().m_running);
+    EXPECT_FALSE(app.m_running);
     EXPECT_EQ(onGameExit(0), 1);
     EXPECT_EQ(initCallback, nullptr);
+    EXPECT_EQ(drawCallback, nullptr);
     EXPECT_EQ(exitCallback, nullptr);
     EXPECT_EQ(gRenderer, nullptr);
-    gGamePhase = 0;
-    gApplication = nullptr;
+    EXPECT_EQ(gInput, nullptr);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 } // namespace
