@@ -296,6 +296,17 @@ protected:
         return n;
     }
 
+    // True when the card lies on a card of its own rank still in play: it
+    // must leave with one of the others before they are spent.
+    bool coversItsRank(const gcCard* c) const
+    {
+        for (int id : c->getInfo().under)
+            if (const gcCard* below = card(id))
+                if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
+                    return true;
+        return false;
+    }
+
     // Plays one move the way a careful player would; false when stuck for
     // good (nothing to match, the add pile exhausted and no pass left).
     bool playMove()
@@ -313,7 +324,8 @@ protected:
                         continue;
                     // Opening cards first: it shows more of the deal before
                     // a rank's last partners are spent.
-                    const int score = 100 * (uncovers(open[i]) + uncovers(open[j])) +
+                    const int score = 1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
+                                      100 * (uncovers(open[i]) + uncovers(open[j])) +
                                       10 * (int(isSlotCard(open[i])) + int(isSlotCard(open[j]))) +
                                       int(open[i]->isSpecial()) + int(open[j]->isSpecial());
                     if (score > best) {

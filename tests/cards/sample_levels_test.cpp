@@ -1,5 +1,6 @@
 #include "tests/cards/board_fixture.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -60,7 +61,7 @@ TEST_P(SampleLevelTest, IsWinnable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleLevelTest,
-                         ::testing::Combine(::testing::ValuesIn(sampleLevels()), ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u)),
+                         ::testing::Combine(::testing::ValuesIn(sampleLevels()), ::testing::Range(1u, 41u)),
                          levelName);
 
 // The sample files hold what the pack descriptions and the deal rely on:
@@ -75,8 +76,16 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
         const pugi::xml_node root = doc.document_element();
         std::map<int, std::pair<std::set<int>, std::set<int>>> links;
         int cards = 0;
+        struct Place
+        {
+            int id, z;
+            float x, y;
+        };
+        std::vector<Place> places;
         for (pugi::xml_node c = root.child("card"); c; c = c.next_sibling("card")) {
             ++cards;
+            places.push_back({c.attribute("id").as_int(), c.attribute("zLayer").as_int(), c.attribute("x").as_float(),
+                              c.attribute("y").as_float()});
             auto& entry = links[c.attribute("id").as_int()];
             for (pugi::xml_node u = c.child("under"); u; u = u.next_sibling("under"))
                 entry.first.insert(u.text().as_int());
@@ -90,6 +99,17 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
             for (int above : lists.second)
                 EXPECT_TRUE(links[above].first.count(id)) << above << " lies on " << id;
         }
+        // Two cards that overlap lie on different layers and name each
+        // other; on one layer a click could reach the wrong one.
+        for (const Place& a : places)
+            for (const Place& b : places) {
+                if (a.id >= b.id || std::fabs(a.x - b.x) >= 84.0f || std::fabs(a.y - b.y) >= 116.0f)
+                    continue;
+                EXPECT_NE(a.z, b.z) << a.id << " and " << b.id;
+                const Place& low = a.z < b.z ? a : b;
+                const Place& high = a.z < b.z ? b : a;
+                EXPECT_TRUE(links[low.id].second.count(high.id)) << high.id << " overlaps " << low.id;
+            }
         EXPECT_GT(gcLevelHeader::countTargets(root), 0);
         if (level.rule == gcDeck::kPairsRule) {
             EXPECT_EQ((cards + root.attribute("numberOfCardsInStockPile").as_int()) % 2, 0);
