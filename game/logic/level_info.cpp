@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/text.h"
+#include "game/logic/profile_stream.h"
 
 int gLevelInfo::getSum() const
 {
@@ -33,4 +34,28 @@ void gLevelInfo::writeXml(pugi::xml_node element) const
     element.append_attribute("is_open") = m_isOpen;
     for (int value : m_values)
         element.append_child("progress").append_attribute("val") = value;
+}
+
+bool gLevelInfo::readStream(std::istream& in)
+{
+    int32_t count = 0;
+    if (!gProfileStream::readFlag(in, m_isOpen) || !gProfileStream::readCount(in, count))
+        return false;
+    m_values.clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t value = 0;
+        if (!gProfileStream::readInt(in, value))
+            return false;
+        m_values.push_back(value);
+    }
+    return true;
+}
+
+void gLevelInfo::writeStream(std::ostream& out) const
+{
+    gProfileStream::writeFlag(out, m_isOpen);
+    gProfileStream::writeInt(out, static_cast<int32_t>(m_values.size()));
+    for (int value : m_values)
+        gProfileStream::writeInt(out, value);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <vector>
 
 namespace pugi
@@ -28,6 +29,9 @@ class gLevelInfo
     // the values are replaced by the "progress" children.
     bool readXml(const pugi::xml_node& element);
     void writeXml(pugi::xml_node element) const;
+    // False, record left partly read, when the stream ends early.
+    bool readStream(std::istream& in);
+    void writeStream(std::ostream& out) const;
 
     bool m_isOpen = false;
     std::vector<int> m_values;

@@ -5,6 +5,7 @@
 #include "engine/core/text.h"
 #include "engine/data/plist.h"
 #include "game/logic/game_context.h"
+#include "game/logic/profile_stream.h"
 
 gLevelInfo* gPackProgress::getLevel(int index)
 {
@@ -117,4 +118,31 @@ void gPackProgress::writeXml(pugi::xml_node element) const
     element.append_attribute("last_level") = m_lastLevel;
     for (const gLevelInfo& level : m_levels)
         level.writeXml(element.append_child("level"));
+}
+
+bool gPackProgress::readStream(std::istream& in)
+{
+    int32_t lastLevel = 0;
+    int32_t count = 0;
+    if (!gProfileStream::readText(in, m_name) || !gProfileStream::readInt(in, lastLevel) ||
+        !gProfileStream::readCount(in, count))
+        return false;
+    m_lastLevel = lastLevel;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        gLevelInfo level;
+        if (!level.readStream(in))
+            return false;
+        m_levels.push_back(level);
+    }
+    return true;
+}
+
+void gPackProgress::writeStream(std::ostream& out) const
+{
+    gProfileStream::writeText(out, m_name);
+    gProfileStream::writeInt(out, m_lastLevel);
+    gProfileStream::writeInt(out, static_cast<int32_t>(m_levels.size()));
+    for (const gLevelInfo& level : m_levels)
+        level.writeStream(out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <string>
 
 #include "game/logic/level_info.h"
@@ -39,6 +40,8 @@ class gPackProgress
     // record, whatever its name.
     bool readXml(const pugi::xml_node& element);
     void writeXml(pugi::xml_node element) const;
+    bool readStream(std::istream& in);
+    void writeStream(std::ostream& out) const;
 
     std::string m_name;
     // -1 until the player wins a level of the pack in the hard list.

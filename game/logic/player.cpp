@@ -8,6 +8,7 @@
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_context.h"
 #include "game/logic/pack_list.h"
+#include "game/logic/profile_stream.h"
 
 namespace
 {
@@ -85,6 +86,42 @@ void KCPlayer::writeXml(pugi::xml_node element) const
         pugi::xml_node node = items.append_child("item");
         node.append_attribute("name") = item.first.c_str();
         node.append_attribute("count") = item.second;
+    }
+}
+
+bool KCPlayer::readStream(std::istream& in)
+{
+    std::string name;
+    int32_t count = 0;
+    if (!gProfileStream::readText(in, name) || !gProfileStream::readFloat(in, m_soundVolume) ||
+        !gProfileStream::readFloat(in, m_musicVolume) || !gProfileStream::readFlag(in, m_passedTutorial) ||
+        !gProfileStream::readFlag(in, m_gameCursor) || !gProfileStream::readCount(in, count))
+        return false;
+    m_name = utf8ToWide(name);
+    m_items.clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string key;
+        int32_t value = 0;
+        if (!gProfileStream::readText(in, key) || !gProfileStream::readInt(in, value))
+            return false;
+        m_items[key] = value;
+    }
+    return true;
+}
+
+void KCPlayer::writeStream(std::ostream& out) const
+{
+    gProfileStream::writeText(out, getNameUtf8());
+    gProfileStream::writeFloat(out, m_soundVolume);
+    gProfileStream::writeFloat(out, m_musicVolume);
+    gProfileStream::writeFlag(out, m_passedTutorial);
+    gProfileStream::writeFlag(out, m_gameCursor);
+    gProfileStream::writeInt(out, static_cast<int32_t>(m_items.size()));
+    for (const auto& item : m_items)
+    {
+        gProfileStream::writeText(out, item.first);
+        gProfileStream::writeInt(out, item.second);
     }
 }
 
@@ -168,6 +205,42 @@ void gPlayer_Solitaire::writeXml(pugi::xml_node element) const
     pugi::xml_node packs = element.append_child("packs");
     writePackList(packs.append_child("packs_easy"), m_packsEasy);
     writePackList(packs.append_child("packs_hard"), m_packsHard);
+}
+
+bool gPlayer_Solitaire::readStream(std::istream& in)
+{
+    int32_t difficulty = 0;
+    if (!KCPlayer::readStream(in) || !m_properties.readFromStream(in) ||
+        !gProfileStream::readInt(in, difficulty))
+        return false;
+    setDifficulty(difficulty);
+    for (PackList* list : {&m_packsEasy, &m_packsHard})
+    {
+        int32_t count = 0;
+        if (!gProfileStream::readCount(in, count))
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            gPackProgress pack;
+            if (!pack.readStream(in))
+                return false;
+            list->push_back(pack);
+        }
+    }
+    return true;
+}
+
+void gPlayer_Solitaire::writeStream(std::ostream& out) const
+{
+    KCPlayer::writeStream(out);
+    m_properties.writeToStream(out);
+    gProfileStream::writeInt(out, m_difficulty);
+    for (const PackList* list : {&m_packsEasy, &m_packsHard})
+    {
+        gProfileStream::writeInt(out, static_cast<int32_t>(list->size()));
+        for (const gPackProgress& pack : *list)
+            pack.writeStream(out);
+    }
 }
 
 void gPlayer_Solitaire::addProperty(const std::string& name, int amount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <map>
 #include <string>
 
@@ -28,6 +29,9 @@ class KCPlayer
     // Missing attributes read as empty, 0 and false.
     virtual bool readXml(const pugi::xml_node& element);
     virtual void writeXml(pugi::xml_node element) const;
+    // The binary form; false when the stream ends early or is damaged.
+    virtual bool readStream(std::istream& in);
+    virtual void writeStream(std::ostream& out) const;
 
     const std::wstring& getName() const { return m_name; }
     std::string getNameUtf8() const;
@@ -65,6 +69,8 @@ class gPlayer_Solitaire : public KCPlayer
 
     bool readXml(const pugi::xml_node& element) override;
     void writeXml(pugi::xml_node element) const override;
+    bool readStream(std::istream& in) override;
+    void writeStream(std::ostream& out) const override;
     // True when the last readXml met a "plist" block it could not read (the
     // counters then kept what they held before).
     bool hadDamagedProperties() const { return m_damagedProperties; }

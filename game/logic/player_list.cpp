@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <pugixml.hpp>
 
+#include "engine/core/application.h"
 #include "engine/core/text.h"
 #include "game/logic/game_context.h"
 #include "game/logic/player.h"
@@ -111,7 +112,8 @@ std::string KCPlayerList::save(const std::string& folder) const
     StringWriter writer;
     document.save(writer, "\t", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
     plat::writeFileAtomic(path, writer.text);
-    return path;
+    // A host-driven loop keeps no profile hash.
+    return isLoopDrivenByHost() ? std::string() : path;
 }
 
 std::string KCPlayerList::freeSetAsidePath(const std::string& path)

@@ -217,6 +217,29 @@ TEST_F(PlayersFileSave, RoundTripKeepsEveryField)
     EXPECT_EQ(hardy->findPackProgress("pack02", 1)->getLastLevel(), 4);
 }
 
+TEST_F(PlayersFileSave, SavingWhatWasLoadedWritesTheSameBytes)
+{
+    {
+        KCPlayerList list;
+        gPlayer_Solitaire* ann = makeAnn();
+        ann->setSoundVolume(0.1f);
+        ann->setMusicVolume(100.0f);
+        list.add(ann);
+        gPlayer_Solitaire* hard = new gPlayer_Solitaire;
+        hard->setName(L"H");
+        hard->setDifficulty(1);
+        hard->ensurePackProgress("pack01", 1);
+        list.add(hard);
+        list.save(path());
+    }
+    const std::string first = read();
+    EXPECT_NE(first.find("sound_volume=\"0.1\" music_volume=\"100\""), std::string::npos);
+    KCPlayerList list;
+    ASSERT_TRUE(list.load(path()));
+    list.save(path());
+    EXPECT_EQ(read(), first);
+}
+
 TEST_F(PlayersFileSave, NoCurrentProfileWritesAnEmptyAttributeAndReloadsTheFirst)
 {
     {
