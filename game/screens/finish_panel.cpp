@@ -1,0 +1,191 @@
+#include "game/screens/finish_panel.h"
+
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/text.h"
+#include "engine/data/property_map.h"
+#include "engine/data/string_table.h"
+#include "engine/gui/button.h"
+#include "engine/gui/gui_root.h"
+#include "engine/gui/label.h"
+#include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
+#include "game/logic/game_context.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/player.h"
+#include "game/screens/screen_factory.h"
+
+template <class... Args> std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args)
+{
+    if (size == 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(size, L'\0');
+    formatWideBuffer(buffer.data(), size, format.c_str(), args...);
+    buffer[size - 1] = L'\0';
+    return std::wstring(buffer.data());
+}
+
+template std::wstring formatIntoBuffer<int>(size_t, const std::wstring&, const int&);
+template std::wstring formatIntoBuffer<std::wstring>(size_t, const std::wstring&, const std::wstring&);
+
+namespace
+{
+
+constexpr size_t kResultBuffer = 256;
+
+KES::KC_GUI_WLABEL* labelOf(KCGuiRoot* gui, int id)
+{
+    return dynamic_cast<KES::KC_GUI_WLABEL*>(gui->findById(id));
+}
+
+// The label's first text becomes its template the first time it is needed.
+KES::KC_GUI_WLABEL* templated(KCGuiRoot* gui, int id, std::wstring& format)
+{
+    KES::KC_GUI_WLABEL* label = labelOf(gui, id);
+    if (label && format.empty())
+        format = label->getText();
+    return label;
+}
+
+bool levelFromCommandLine()
+{
+    return gOptionsMap && gOptionsMap->has("level");
+}
+
+void doAction(const char* action)
+{
+    if (gcGame* game = screensGame())
+        game->doAction(action);
+}
+
+} // namespace
+
+void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, std::string>& out)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() != pugi::node_element)
+            continue;
+        out.emplace(child.attribute("key").as_string(), child.attribute("value").as_string());
+    }
+}
+
+std::wstring localizedSetting(const std::map<std::string, std::string>& settings, const std::string& key)
+{
+    const auto it = settings.find(key);
+    const std::string value = it == settings.end() ? std::string() : it->second;
+    std::wstring out;
+    if (KCStringTable* strings = gGameContext::getStringTable())
+        strings->getWideFromString(out, value);
+    else
+        out = utf8ToWide(value);
+    return out;
+}
+
+void SG_FINISH_PANEL::onSettings(const pugi::xml_node& element)
+{
+    readKeyValueSettings(element, m_settings);
+}
+
+void SG_FINISH_PANEL::setThrowResult(int kind, int count)
+{
+    static const char* const kKeys[] = {"word_strike", "word_spare", "word_other"};
+    std::wstring word;
+    if (kind >= 0 && kind <= 2)
+    {
+        word = localizedSetting(m_settings, kKeys[kind]);
+        if (word.find(L'%') != std::wstring::npos)
+            word = formatIntoBuffer(word.size() + 5, word, count);
+    }
+    if (KES::KC_GUI_WLABEL* label = labelOf(m_guiRoot, kWordLabel))
+        label->setText(word);
+}
+
+void SG_FINISH_PANEL::setResultTexts(const std::wstring& first, const std::wstring& second)
+{
+    gPackList* packs = gGameContext::getPackList();
+    if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kLevelLabel, m_template5))
+        label->setText(formatIntoBuffer(kResultBuffer, m_template5, (packs ? packs->getCurrentLevel() : 0) + 1));
+    if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kResultLabel, m_template6))
+        label->setText(formatIntoBuffer(kResultBuffer, m_template6, first));
+    if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kSavedLabel, m_template7))
+        label->setText(formatIntoBuffer(kResultBuffer, m_template7, second));
+}
+
+void SG_FINISH_PANEL::onShowBegin()
+{
+    doAction("level_block_input");
+    gPackList* packs = gGameContext::getPackList();
+    gPackInfo* pack = packs ? packs->getCurrentPack() : nullptr;
+    if (!pack)
+        return;
+    KES::KC_GUI_WLABEL* missingLabel = templated(m_guiRoot, kMissingLabel, m_template8);
+    auto* next = dynamic_cast<KES::KC_GUI_BUTTON5*>(m_guiRoot->findById(kNextLevel));
+    if (!missingLabel && !next)
+        return;
+    bool showPoints = false;
+    bool nextEnabled = true;
+    if (packs->getCurrentLevel() + 1 == pack->getLevelCount())
+    {
+        const gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
+        const int list = player ? player->getDifficulty() : gPlayer_Solitaire::kListCurrent;
+        const int missing = packs->getScoreMissing(pack->getName(), list);
+        if (missing != 0)
+        {
+            nextEnabled = false;
+            showPoints = true;
+            if (missingLabel)
+                missingLabel->setText(formatIntoBuffer(kResultBuffer, m_template8, missing));
+        }
+    }
+    if (missingLabel)
+        missingLabel->setVisible(showPoints);
+    if (next)
+        next->setEnabled(nextEnabled);
+}
+
+void SG_FINISH_PANEL::onButton(int widgetId)
+{
+    m_lastButton = widgetId;
+    switch (widgetId)
+    {
+    case kNextLevel:
+    case kLevels:
+        if (levelFromCommandLine())
+            return;
+        hideScreen(m_name);
+        return;
+    case kRestart:
+        hideScreen(m_name);
+        return;
+    default:
+        return;
+    }
+}
+
+void SG_FINISH_PANEL::onHidden()
+{
+    doAction("level_unblock_input");
+    switch (m_lastButton)
+    {
+    case kNextLevel:
+        doAction("level_next_level");
+        break;
+    case kRestart:
+        doAction("level_restart");
+        break;
+    case kLevels:
+        // The resume no longer lowers the pause count twice: the count
+        // stops at 0.
+        doAction("level_resume");
+        doAction("level_close_levels");
+        break;
+    default:
+        break;
+    }
+    if (KCWindowManager* windows = screensWindows())
+        windows->close(m_name);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/gui/window.h"
+
+// "gameplay_finish": ends a level with the last throw's word, the level
+// number, this run's and the saved result and, on a pack's last level, the
+// points the pack still lacks. The button that hid it picks the next level
+// command.
+class SG_FINISH_PANEL : public KCWindow
+{
+  public:
+    enum Button
+    {
+        kNextLevel = 1,
+        kRestart = 2,
+        kLevels = 3
+    };
+    static constexpr int kWordLabel = 4;
+    static constexpr int kLevelLabel = 5;
+    static constexpr int kResultLabel = 6;
+    static constexpr int kSavedLabel = 7;
+    static constexpr int kMissingLabel = 8;
+
+    // kind 0 strike, 1 spare, 2 other.
+    void setThrowResult(int kind, int count);
+    void setResultTexts(const std::wstring& first, const std::wstring& second);
+
+    int getLastButton() const { return m_lastButton; }
+    const std::map<std::string, std::string>& getSettings() const { return m_settings; }
+
+  protected:
+    void onSettings(const pugi::xml_node& element) override;
+    void onShowBegin() override;
+    void onHidden() override;
+    void onButton(int widgetId) override;
+
+  private:
+    int m_lastButton = 0;
+    std::wstring m_template5;
+    std::wstring m_template6;
+    std::wstring m_template7;
+    std::wstring m_template8;
+    std::map<std::string, std::string> m_settings;
+};
+
+// Key/value children of a settings element, the first of a repeated key
+// kept.
+void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, std::string>& out);
+// The localised wide text of a settings value ("" for a missing key).
+std::wstring localizedSetting(const std::map<std::string, std::string>& settings, const std::string& key);
+// printf-style formatting into a buffer of the given size, cut to fit.
+template <class... Args> std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args);

@@ -1,0 +1,89 @@
+#include "game/screens/pause_window.h"
+
+#include "engine/core/application.h"
+#include "engine/data/property_map.h"
+#include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
+#include "game/screens/screen_factory.h"
+
+namespace
+{
+void doAction(const char* action)
+{
+    if (gcGame* game = screensGame())
+        game->doAction(action);
+}
+} // namespace
+
+void SG_WINDOW_PAUSE::onShowBegin()
+{
+    doAction("level_pause");
+}
+
+void SG_WINDOW_PAUSE::ask(const char* confirmName)
+{
+    // A level opened straight from the command line has nowhere to go back to.
+    if (gOptionsMap && gOptionsMap->has("level"))
+        return;
+    KCWindowManager* windows = screensWindows();
+    if (windows && windows->find(confirmName))
+    {
+        windows->showConfirm(confirmName, this, &SG_WINDOW_PAUSE::onAnswer);
+        return;
+    }
+    // A missing question counts as a yes.
+    hideScreen(m_name);
+}
+
+void SG_WINDOW_PAUSE::onAnswer(void* self, bool yes)
+{
+    if (yes)
+        hideScreen(static_cast<SG_WINDOW_PAUSE*>(self)->m_name);
+}
+
+void SG_WINDOW_PAUSE::onButton(int widgetId)
+{
+    m_lastButton = widgetId;
+    switch (widgetId)
+    {
+    case kResume:
+        hideScreen(m_name);
+        return;
+    case kRestart:
+        ask(gScreenNames::kGameplayRestartConfirm);
+        return;
+    case kOptions:
+        showScreen(gScreenNames::kOptions);
+        return;
+    case kLevels:
+        ask(gScreenNames::kGameplayLevelsConfirm);
+        return;
+    case kMainMenu:
+        ask(gScreenNames::kGameplayMenuConfirm);
+        return;
+    default:
+        return;
+    }
+}
+
+void SG_WINDOW_PAUSE::onHidden()
+{
+    switch (m_lastButton)
+    {
+    case kResume:
+        doAction("level_resume");
+        break;
+    case kRestart:
+        doAction("level_restart");
+        break;
+    case kLevels:
+        doAction("level_close_levels");
+        // The "LevelGameToMainMenu" placement never shows on this platform.
+        break;
+    case kMainMenu:
+        doAction("level_close_main_menu");
+        break;
+    default:
+        break;
+    }
+}

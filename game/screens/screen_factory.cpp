@@ -1,0 +1,146 @@
+#include "game/screens/screen_factory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <pugixml.hpp>
+
+#include "engine/gui/window.h"
+#include "engine/gui/window_manager.h"
+#include "engine/gui/window_simple.h"
+#include "game/logic/game.h"
+#include "game/logic/game_context.h"
+#include "game/screens/confirm_ex_window.h"
+#include "game/screens/finish_panel.h"
+#include "game/screens/level_score_window.h"
+#include "game/screens/levels_window.h"
+#include "game/screens/mode_select_window.h"
+#include "game/screens/packs_window.h"
+#include "game/screens/pause_window.h"
+#include "game/screens/title_window.h"
+
+namespace gScreenNames
+{
+const char* const kTitle = "title";
+const char* const kTitleTop = "title_top";
+const char* const kTitleLogo = "title_logo";
+const char* const kTitleExit = "title_exit";
+const char* const kBackground = "window_background";
+const char* const kBlackScreen = "window_black_screen";
+const char* const kModeSelect = "mode_select";
+const char* const kModeSelectPackLock = "mode_select_pack_lock";
+const char* const kPacks = "packs";
+const char* const kPackLock = "pack_lock";
+const char* const kLevels = "levels";
+const char* const kLevelsConfirmFromBegin = "levels_confirm_from_begin";
+const char* const kOptions = "options";
+const char* const kHelp = "help";
+const char* const kCredits = "credits";
+const char* const kPlayerList = "player_list";
+const char* const kPlayerEnterName = "player_enter_name";
+const char* const kShop = "shop";
+const char* const kTrophy = "trophy";
+const char* const kGameplayFinish = "gameplay_finish";
+const char* const kGameplayScore = "gameplay_score";
+const char* const kGameplayPause = "gameplay_pause";
+const char* const kGameplayRestartConfirm = "gameplay_restart_confirm";
+const char* const kGameplayLevelsConfirm = "gameplay_levels_confirm";
+const char* const kGameplayMenuConfirm = "gameplay_menu_confirm";
+} // namespace gScreenNames
+
+namespace
+{
+
+template <class T> KCWindow* make()
+{
+    return new T();
+}
+
+struct FactoryEntry
+{
+    const char* type;
+    KCWindow* (*create)();
+};
+
+// First match wins; the order matters only for that rule. Screens whose
+// classes are not built yet are left out, so their files make no window.
+const FactoryEntry kFactory[] = {
+    {"SG_WINDOW_TITLE_TOP", &make<SG_WINDOW_TITLE_TOP>},
+    {"SG_WINDOW_TITLE", &make<SG_WINDOW_TITLE>},
+    {"SG_WINDOW_LEVEL", &make<SG_WINDOW_LEVEL>},
+    {"G_WINDOW_SIMPLE", &make<KCWindow_Simple>},
+    {"SG_WINDOW_CONFIRM_EX", &make<SG_WINDOW_CONFIRM_EX>},
+    {"SG_WINDOW_GAME_MODE", &make<SG_WINDOW_GAME_MODE>},
+    {"SG_WINDOW_PAUSE", &make<SG_WINDOW_PAUSE>},
+    {"SG_FINISH_PANEL", &make<SG_FINISH_PANEL>},
+    {"SG_WINDOW_LEVEL_SCORE", &make<SG_WINDOW_LEVEL_SCORE>},
+};
+
+// The registry's own screen types, entered before main.
+const KCWindowCreator kPackCreator = gcWindow_Pack::registerType("SG_WINDOW_PACK");
+
+} // namespace
+
+KCWindow* createGameWindow(const pugi::xml_document& document)
+{
+    (void)kPackCreator;
+    const pugi::xml_node root = document.document_element();
+    const pugi::xml_attribute type = root.attribute("_type");
+    if (!type || !root.attribute("_name"))
+        return nullptr;
+    for (const FactoryEntry& entry : kFactory)
+    {
+        if (std::strcmp(type.value(), entry.type) != 0)
+            continue;
+        KCWindow* window = entry.create();
+        window->load(root);
+        return window;
+    }
+    return nullptr;
+}
+
+void gReturnEntryStack::popAndRun()
+{
+    if (m_entries.empty())
+        return;
+    const gReturnEntry entry = m_entries.back();
+    m_entries.pop_back();
+    if (entry.fn)
+        entry.fn(entry.data);
+}
+
+void returnToMainMenu(void*)
+{
+    if (gcGame* game = screensGame())
+        game->showMainMenu(false);
+}
+
+bool tutorialWidgetId(const std::string& entry, const std::string& windowName, int& id)
+{
+    if (windowName.empty() || entry.size() <= windowName.size() || entry.compare(0, windowName.size(), windowName) != 0)
+        return false;
+    id = std::atoi(entry.c_str() + windowName.size() + 1);
+    return true;
+}
+
+gcGame* screensGame()
+{
+    return gGameContext::getGame();
+}
+
+KCWindowManager* screensWindows()
+{
+    return gGameContext::getWindowManager();
+}
+
+KCWindow* showScreen(const std::string& name, bool instant)
+{
+    KCWindowManager* windows = screensWindows();
+    return windows ? windows->show(name, instant) : nullptr;
+}
+
+KCWindow* hideScreen(const std::string& name, bool instant)
+{
+    KCWindowManager* windows = screensWindows();
+    return windows ? windows->hide(name, instant) : nullptr;
+}
