@@ -126,8 +126,8 @@ void KCWindow::show(bool instant)
     }
     else
     {
-        m_tweens.add(createBotMove(m_currentTransform, time, 0.0f, m_position.position.x, m_position.position.y,
-                                   0.0f, m_showDelay));
+        m_tweens.add(createBotMove(m_currentTransform, time, 0.0f, m_position.position.x,
+                                   m_position.position.y, 0.0f, m_showDelay));
     }
 
     if (m_background && m_backgroundStartColor != m_backgroundEndColor)

@@ -67,7 +67,10 @@ KCWindow* createRegisteredWindow(const std::string& typeName)
 class KCWindowManager::PassScope
 {
   public:
-    PassScope(KCWindowManager& manager, bool flush) : m_manager(manager), m_flush(flush) { ++m_manager.m_passDepth; }
+    PassScope(KCWindowManager& manager, bool flush) : m_manager(manager), m_flush(flush)
+    {
+        ++m_manager.m_passDepth;
+    }
     ~PassScope()
     {
         --m_manager.m_passDepth;
@@ -98,7 +101,8 @@ bool KCWindowManager::loadWindowList(const std::string& listName)
         return false;
     pugi::xml_document* document = gResourceManager ? gResourceManager->getXml(listName) : nullptr;
     requireDocument(document, listName);
-    for (pugi::xml_node child = document->document_element().first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = document->document_element().first_child(); child;
+         child = child.next_sibling())
     {
         if (child.type() != pugi::node_element)
             continue;
@@ -270,7 +274,8 @@ KCWindow* KCWindowManager::enqueue(const std::string& name, bool instant)
     return window;
 }
 
-KCWindow* KCWindowManager::showConfirm(const std::string& name, void* user, AnswerFunction function, bool instant)
+KCWindow* KCWindowManager::showConfirm(const std::string& name, void* user, AnswerFunction function,
+                                       bool instant)
 {
     auto* confirm = dynamic_cast<KCWindow_Confirm*>(find(name));
     if (!confirm)
@@ -353,7 +358,8 @@ void KCWindowManager::update()
         if (result != 0)
             continue;
         // One window leaves per pass; those behind it wait for the next frame.
-        m_openWindows.erase(std::remove(m_openWindows.begin(), m_openWindows.end(), window), m_openWindows.end());
+        m_openWindows.erase(std::remove(m_openWindows.begin(), m_openWindows.end(), window),
+                            m_openWindows.end());
         report("close." + window->getName());
         if (window->isModal())
             updateFocus();

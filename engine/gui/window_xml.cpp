@@ -27,8 +27,8 @@ float readFloat(const pugi::xml_attribute& attribute)
 
 int KCWindow::effectFromName(const char* name)
 {
-    static const char* const kNames[] = {"SH_MOMENTAL",   "SH_FADE",      "SH_MOVE_UP",
-                                         "SH_MOVE_DOWN",  "SH_MOVE_LEFT", "SH_MOVE_RIGHT"};
+    static const char* const kNames[] = {"SH_MOMENTAL",  "SH_FADE",      "SH_MOVE_UP",
+                                         "SH_MOVE_DOWN", "SH_MOVE_LEFT", "SH_MOVE_RIGHT"};
     for (int i = 0; i < 6; ++i)
         if (name && std::strcmp(name, kNames[i]) == 0)
             return i;

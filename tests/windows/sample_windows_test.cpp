@@ -72,7 +72,8 @@ class SampleWindows : public ContextFixture
     KCWindowManager& loadList(const char* editionKey)
     {
         m_manager = std::make_unique<KCWindowManager>(&simpleWindowFactory, gGameContext::getStringTable());
-        EXPECT_TRUE(m_manager->loadWindowList(gGameContext::getEdition().getString(editionKey))) << editionKey;
+        EXPECT_TRUE(m_manager->loadWindowList(gGameContext::getEdition().getString(editionKey)))
+            << editionKey;
         return *m_manager;
     }
 

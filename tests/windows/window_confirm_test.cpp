@@ -32,8 +32,9 @@ class ConfirmWindowTest : public WindowWorld
     void SetUp() override
     {
         WindowWorld::SetUp();
-        m_window = loadWindowText("ask.xml", "<w _type='G_WINDOW_CONFIRM' _name='ask' _typeOpen='SH_MOMENTAL' "
-                                             "_typeClose='SH_MOMENTAL'/>");
+        m_window =
+            loadWindowText("ask.xml", "<w _type='G_WINDOW_CONFIRM' _name='ask' _typeOpen='SH_MOMENTAL' "
+                                      "_typeClose='SH_MOMENTAL'/>");
         ASSERT_NE(m_window, nullptr);
         // Widgets 3 yes, 4 no, 5 close and 6 something else, side by side.
         for (int id = 3; id <= 6; ++id)

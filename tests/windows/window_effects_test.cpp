@@ -113,7 +113,8 @@ TEST_F(WindowEffects, MoveDownSlidesFromAboveTheScreenToItsCentreInHalfASecond)
     };
     // 0.5 s is four frames: the show is over then, and the move lands on
     // its last tick.
-    const Frame expected[] = {{-384, true}, {-192, true}, {0, true}, {192, false}, {384, false}, {384, false}};
+    const Frame expected[] = {{-384, true}, {-192, true}, {0, true},
+                              {192, false}, {384, false}, {384, false}};
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
     {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
@@ -361,7 +362,8 @@ class RecordingObject : public KES::KC_BASE
     {
         if (message != KES::MSG_UPDATE && message != KES::MSG_DRAW)
             m_log->push_back({message, data});
-        return message >= KES::MSG_POINTER_PRESS && message <= KES::MSG_POINTER_MOVE ? KES::RESULT_HANDLED : 0;
+        return message >= KES::MSG_POINTER_PRESS && message <= KES::MSG_POINTER_MOVE ? KES::RESULT_HANDLED
+                                                                                     : 0;
     }
 
   private:
@@ -380,9 +382,11 @@ TEST_F(WindowEffects, EventObjectsShareResourcesAndInputButNotTheHit)
     EXPECT_EQ(m_window->onRelease(2), nullptr);
     EXPECT_EQ(m_window->onPointerMove(), nullptr);
     m_window->close();
-    const std::vector<std::pair<int, intptr_t>> expected = {
-        {KES::MSG_LOAD_RESOURCES, 0},  {KES::MSG_POINTER_PRESS, 2}, {KES::MSG_POINTER_RELEASE, 2},
-        {KES::MSG_POINTER_MOVE, 0}, {KES::MSG_RELEASE_RESOURCES, 0}};
+    const std::vector<std::pair<int, intptr_t>> expected = {{KES::MSG_LOAD_RESOURCES, 0},
+                                                            {KES::MSG_POINTER_PRESS, 2},
+                                                            {KES::MSG_POINTER_RELEASE, 2},
+                                                            {KES::MSG_POINTER_MOVE, 0},
+                                                            {KES::MSG_RELEASE_RESOURCES, 0}};
     EXPECT_EQ(log, expected);
 
     EXPECT_TRUE(m_window->removeEventObject(object));

@@ -55,10 +55,12 @@ void loadListOnWorker(const FatalCase& c)
         std::ofstream(path) << file.second;
     }
     // The box would wait for a click on a display; print what it shows.
-    plat::setMessageBoxSink([](const std::string& caption, const std::string& text) {
-        std::fprintf(stderr, "box on %s thread: %s: %s\n", plat::isMainThread() ? "main" : "worker",
-                     caption.c_str(), text.c_str());
-    });
+    plat::setMessageBoxSink(
+        [](const std::string& caption, const std::string& text)
+        {
+            std::fprintf(stderr, "box on %s thread: %s: %s\n", plat::isMainThread() ? "main" : "worker",
+                         caption.c_str(), text.c_str());
+        });
     KCPaths paths(base.string(), false);
     KCResourceManager resources(&paths);
     resources.mount("");
@@ -80,12 +82,15 @@ TEST(WindowFilesDeathTest, AMissingOrBrokenDocumentEndsTheProgramFromTheLoaderTh
     const FatalCase cases[] = {
         {"missing list", {{"good.xml", good}}, "list.xml"},
         {"broken list", {{"list.xml", "<list><w file='good.xml'/>"}, {"good.xml", good}}, "list.xml"},
-        {"missing window", {{"list.xml", "<list><w file='good.xml'/><w file='gone.xml'/></list>"}, {"good.xml", good}},
+        {"missing window",
+         {{"list.xml", "<list><w file='good.xml'/><w file='gone.xml'/></list>"}, {"good.xml", good}},
          "gone.xml"},
         {"broken window",
          {{"list.xml", "<list><w file='bad.xml'/></list>"}, {"bad.xml", "<w _name='bad'><GUI></w>"}},
          "bad.xml"},
-        {"empty window", {{"list.xml", "<list><w file='empty.xml'/></list>"}, {"empty.xml", ""}}, "empty.xml"},
+        {"empty window",
+         {{"list.xml", "<list><w file='empty.xml'/></list>"}, {"empty.xml", ""}},
+         "empty.xml"},
     };
     for (const FatalCase& c : cases)
     {

@@ -63,10 +63,12 @@ TEST_F(WindowManagerTest, AWindowShownFromAClickJoinsTheListAfterTheRelease)
     static bool listedDuringCallback;
     manager = m_manager.get();
     listedDuringCallback = true;
-    front->setWidgetEventCallback(8, nullptr, [](void*, int) {
-        manager->show("B");
-        listedDuringCallback = manager->findOpen("B") != nullptr;
-    });
+    front->setWidgetEventCallback(8, nullptr,
+                                  [](void*, int)
+                                  {
+                                      manager->show("B");
+                                      listedDuringCallback = manager->findOpen("B") != nullptr;
+                                  });
     m_manager->show("A");
     frames(1);
     takeEvents();
@@ -308,8 +310,8 @@ TEST_F(WindowManagerTest, OnlyWindowsLoadedAfterTheSoundCallbackGetIt)
     std::vector<std::string> sounds;
     RecordingWindow* early = clickable("early");
     m_manager->setSoundCallback(&sounds, &recordSound);
-    RecordingWindow* late = loadWindowText("late.xml", "<w _name='late' _typeOpen='SH_MOMENTAL'><sounds><item "
-                                                       "id='5' sound='ping'/></sounds></w>");
+    KCWindow* late = loadWindowText("late.xml", "<w _name='late' _typeOpen='SH_MOMENTAL'><sounds><item "
+                                                "id='5' sound='ping'/></sounds></w>");
     late->getGuiRoot()->addWidget(new ProbeWidget(5, 0, 0, 10));
     (void)early;
     m_manager->show("early");
@@ -380,18 +382,20 @@ TEST_F(WindowManagerTest, WindowListsLoadEveryChildThatNamesAFile)
 
 TEST_F(WindowManagerTest, LabelsAreTranslatedAtLoad)
 {
-    const char* table = "<?xml version='1.0'?><Workbook><Worksheet><Table>"
-                        "<Row><Cell><Data>key</Data></Cell><Cell><Data>English</Data></Cell></Row>"
-                        "<Row><Cell><Data>menu_txt_play</Data></Cell><Cell><Data>Play \xE2\x99\xA0</Data></Cell></Row>"
-                        "</Table></Worksheet></Workbook>";
+    const char* table =
+        "<?xml version='1.0'?><Workbook><Worksheet><Table>"
+        "<Row><Cell><Data>key</Data></Cell><Cell><Data>English</Data></Cell></Row>"
+        "<Row><Cell><Data>menu_txt_play</Data></Cell><Cell><Data>Play \xE2\x99\xA0</Data></Cell></Row>"
+        "</Table></Worksheet></Workbook>";
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(table));
     KCStringTable strings;
     strings.load(&document);
     KCWindowManager manager(&recordingWindowFromDocument, &strings);
-    writeResource("labels.xml", "<w _name='l'><GUI><WLABEL ID='1' FONT='f.xml' FONT_TEXTURE='f.tga' "
-                                "TEXT='menu_txt_play'><CONTEXT><WLABEL ID='2' FONT='f.xml' FONT_TEXTURE='f.tga' "
-                                "TEXT='no_such_key'/></CONTEXT></WLABEL></GUI></w>");
+    writeResource("labels.xml",
+                  "<w _name='l'><GUI><WLABEL ID='1' FONT='f.xml' FONT_TEXTURE='f.tga' "
+                  "TEXT='menu_txt_play'><CONTEXT><WLABEL ID='2' FONT='f.xml' FONT_TEXTURE='f.tga' "
+                  "TEXT='no_such_key'/></CONTEXT></WLABEL></GUI></w>");
     startResources();
     KCWindow* window = manager.loadWindow("labels.xml");
     ASSERT_NE(window, nullptr);

@@ -177,16 +177,19 @@ class WindowWorld : public ::testing::Test
     }
 
     // A window loaded through the manager from a one-element document.
-    RecordingWindow* addWindow(const std::string& name, unsigned layer = 0, bool modal = false,
-                               const std::string& effects = "_typeOpen='SH_MOMENTAL' _typeClose='SH_MOMENTAL'")
+    RecordingWindow*
+    addWindow(const std::string& name, unsigned layer = 0, bool modal = false,
+              const std::string& effects = "_typeOpen='SH_MOMENTAL' _typeClose='SH_MOMENTAL'")
     {
         const std::string text = "<w _name='" + name + "' layer='" + std::to_string(layer) + "' _modal='" +
                                  (modal ? "true" : "false") + "' " + effects + "/>";
-        return loadWindowText("made_" + std::to_string(m_made++) + ".xml", text);
+        // No "_type": the default factory makes it.
+        return static_cast<RecordingWindow*>(
+            loadWindowText("made_" + std::to_string(m_made++) + ".xml", text));
     }
 
     // Writes the document and loads it through the manager.
-    RecordingWindow* loadWindowText(const std::string& fileName, const std::string& text)
+    KCWindow* loadWindowText(const std::string& fileName, const std::string& text)
     {
         writeResource(fileName, text);
         // Mounting the folder again picks up the files written since.
@@ -194,7 +197,7 @@ class WindowWorld : public ::testing::Test
             startResources();
         else
             m_resources->mount("");
-        return static_cast<RecordingWindow*>(m_manager->loadWindow(fileName));
+        return m_manager->loadWindow(fileName);
     }
 
     void frames(int count)

@@ -201,8 +201,9 @@ TEST_F(WindowXml, AShowBotFadesInEachListedWidget)
 
 TEST_F(WindowXml, BackgroundStandsAtTheScreenCentreAndFadesBetweenItsColours)
 {
-    RecordingWindow& window = make("<w _typeOpen='SH_FADE' _timeShow='0.25'><background START_COLOR='0 255 0 0' "
-                                   "END_COLOR='255 0 0 255' SIZE='200 100'>ui back.tga</background></w>");
+    RecordingWindow& window =
+        make("<w _typeOpen='SH_FADE' _timeShow='0.25'><background START_COLOR='0 255 0 0' "
+             "END_COLOR='255 0 0 255' SIZE='200 100'>ui back.tga</background></w>");
     KES::G_SPRITE* background = window.getBackground();
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getTextureName(), "ui back.tga");
