@@ -3,6 +3,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/input.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/loader.h"
 #include "engine/core/os_services.h"
 #include "engine/graphics/renderer.h"
 #include "game/logic/game_main.h"
@@ -372,16 +373,17 @@ TEST_F(GameEntry, LoadsThenRunsAndTheExitTearsEverythingDown)
     EXPECT_EQ(gRenderer->getClearColor(), 0xFF000000u);
     EXPECT_EQ(gGamePhase, 0);
 
+    // The worker loads on the real clock: let it finish first.
+    for (int i = 0; i < 20000 && gLoadingScreen != nullptr && gLoadingScreen->getWorkerExitCode() == 259; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (gLoadingScreen != nullptr)
+        ASSERT_EQ(gLoadingScreen->getWorkerExitCode(), 1) << "progress " << gLoadingScreen->getProgress();
+
     KCApplication& app = KCApplication::instance();
     app.m_running = true;
     // A minute of simulated frames is more than the splashes need.
     for (int frame = 0; frame < 60 * 60 && gGamePhase == 0; ++frame)
-    {
         ASSERT_EQ(app.frameStep(), 1);
-        // The worker runs on the real clock; give it room between frames.
-        if (frame % 60 == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     ASSERT_EQ(gGamePhase, 1);
     EXPECT_EQ(gLoadingScreen, nullptr);
     EXPECT_TRUE(app.m_running);
