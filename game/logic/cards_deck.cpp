@@ -95,6 +95,11 @@ void gcCardsDeck::parentGui()
 void gcCardsDeck::loadResources()
 {
     loadSettings();
+    acquireTextures();
+}
+
+void gcCardsDeck::acquireTextures()
+{
     m_addPile.loadResources();
     m_slotTemplate.loadResources();
     for (auto& slot : m_slots)

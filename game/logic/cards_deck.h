@@ -38,7 +38,10 @@ public:
     // The "cards_deck" element of the gameplay settings document.
     void loadSettings();
     void loadSettingsFrom(const pugi::xml_node& cardsDeck);
+    // loadSettings, then acquireTextures.
     void loadResources();
+    // The back pictures of the piles and the textures of the widget trees.
+    void acquireTextures();
     void releaseResources();
 
     void startLevel(int stockCount, const std::list<int>& values, int reservePiles);
