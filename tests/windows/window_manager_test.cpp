@@ -213,6 +213,54 @@ TEST_F(WindowManagerTest, AtMostOneWindowLeavesPerPass)
     EXPECT_TRUE(b->isHidden());
 }
 
+TEST_F(WindowManagerTest, WindowsShownWhileHidingAllWaitForTheNextPass)
+{
+    RecordingWindow* a = addWindow("A");
+    addWindow("B");
+    static KCWindowManager* manager;
+    manager = m_manager.get();
+    a->setPhaseCallback(KCWindow::kPhaseHideBegin, nullptr, [](void*, KCWindow*) { manager->show("B"); });
+    m_manager->show("A");
+    frames(1);
+    takeEvents();
+    m_manager->hideAll();
+    EXPECT_EQ(m_manager->findOpen("B"), nullptr);
+    EXPECT_EQ(takeEvents(), Names{});
+    frames(1);
+    EXPECT_EQ(takeEvents(), (Names{"close.A", "open.B"}));
+}
+
+// A window that asks its manager to stop the update pass at it.
+class BlockingWindow : public RecordingWindow
+{
+  public:
+    int update() override
+    {
+        RecordingWindow::update();
+        return 1;
+    }
+};
+
+KCWindow* blockingFromDocument(const pugi::xml_document& document)
+{
+    auto* window = new BlockingWindow();
+    window->load(document.document_element());
+    return window;
+}
+
+TEST_F(WindowManagerTest, AnUpdateResultOfOneEndsThePass)
+{
+    // Every window of this manager is a blocking one.
+    m_manager = std::make_unique<KCWindowManager>(&blockingFromDocument, nullptr);
+    RecordingWindow* back = addWindow("back");
+    addWindow("front", 1);
+    m_manager->show("back");
+    m_manager->show("front");
+    frames(3);
+    EXPECT_GT(static_cast<RecordingWindow*>(m_manager->find("front"))->m_updates, 0);
+    EXPECT_EQ(back->m_updates, 0);
+}
+
 TEST_F(WindowManagerTest, ShowingAShownWindowChangesNothing)
 {
     addWindow("A");
