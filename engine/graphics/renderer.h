@@ -71,7 +71,7 @@ class KCRenderer : public KITextureFactory
 
     // Cameras, projection and letterbox.
     void setWorldTransform(const KES::KS_TRANSFORM3& transform);
-    void setWorldMatrix(const KES::KS_MATRIX4& matrix) { m_worldMatrix = matrix; }
+    void setWorldMatrix(const KES::KS_MATRIX4& matrix);
     void setProjection();
     void setLetterbox();
 
@@ -115,6 +115,14 @@ class KCRenderer : public KITextureFactory
     KES::KS_TEXTURE* textureFromImage(bool decoded, int width, int height, const void* pixels);
     void appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
                      const uint16_t* indices, int indexCount);
+    // The parts of appendBatch: whether the mesh opens a new run, the
+    // out-of-line path that opens it (and sets the vertex format), and the
+    // copy into the current run.
+    bool opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCount, int indexCount) const;
+    void appendOpeningRun(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word,
+                          int vertexCount, const uint16_t* indices, int indexCount);
+    void appendToRun(const KES::KS_VERTEX* vertices, int vertexCount, const uint16_t* indices,
+                     int indexCount);
     void drawSplit(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
                    const uint16_t* indices, int indexCount);
     void releaseBuffers();
@@ -135,6 +143,9 @@ class KCRenderer : public KITextureFactory
     float m_nearValue = 0.0f;
     float m_farValue = 0.0f;
     KES::KS_MATRIX4 m_worldMatrix;
+    // The world matrix only translates (see batchcopy::onlyMoves), so
+    // positions take the cheaper exact copy.
+    bool m_worldOnlyMoves = true;
     KES::KS_MATRIX4 m_projectionMatrix;
     KES::KS_MATRIX4 m_letterboxMatrix;
     KCCamera* m_currentCamera = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/value_types.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/renderer_copy.h"
 #include "engine/graphics/vertex.h"
 #include "platform/gpu/matrix.h"
 
@@ -14,25 +15,6 @@ namespace
 {
 const float kPi = 3.14159265358979323846f;
 const uint32_t kVertexFormat = 0x152;
-
-// Copies vertices and moves their positions through the matrix, one row
-// vector per matrix row; positions are read from the source, never back
-// from the buffer being written.
-void copyTransformed(KES::KS_VERTEX* out, const KES::KS_VERTEX* in, int count, const KES::KS_MATRIX4& world)
-{
-    typedef float Row __attribute__((vector_size(16)));
-    Row rows[4];
-    std::memcpy(rows, world.m, sizeof(rows));
-    for (int i = 0; i < count; ++i)
-    {
-        const KES::KS_VERTEX& s = in[i];
-        const Row p = s.x * rows[0] + s.y * rows[1] + s.z * rows[2] + rows[3];
-        // Sixteen bytes land on x, y, z and nx; the copy after it puts the
-        // real normal back.
-        std::memcpy(&out[i].x, &p, sizeof(p));
-        std::memcpy(&out[i].nx, &s.nx, sizeof(KES::KS_VERTEX) - 3 * sizeof(float));
-    }
-}
 
 int verticesPerPrimitive(uint32_t word)
 {
@@ -47,6 +29,63 @@ int verticesPerPrimitive(uint32_t word)
     }
 }
 } // namespace
+
+bool KCRenderer::opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCount, int indexCount) const
+{
+    return stateWordsDiffer(word, m_currentStateWord) || texture != m_currentTexture ||
+           m_pendingVertices + vertexCount > m_vertexCapacity ||
+           m_pendingIndices + indexCount > getIndexCapacity();
+}
+
+inline void KCRenderer::appendToRun(const KES::KS_VERTEX* vertices, int vertexCount, const uint16_t* indices,
+                                    int indexCount)
+{
+    const gpu::LockMode vertexMode =
+        m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
+    void* target = m_vertexBuffer ? m_vertexBuffer->lock(size_t(m_pendingVertices) * gpu::kVertexStride,
+                                                         size_t(vertexCount) * gpu::kVertexStride, vertexMode)
+                                  : nullptr;
+    if (target)
+    {
+        if (vertices && vertexCount > 0)
+        {
+            auto* out = static_cast<KES::KS_VERTEX*>(target);
+            if (!m_worldOnlyMoves || !KES::batchcopy::copyMoved(out, vertices, vertexCount, m_worldMatrix))
+                KES::batchcopy::copyTransformed(out, vertices, vertexCount, m_worldMatrix);
+        }
+        m_vertexBuffer->unlock();
+    }
+
+    if (indexCount != 0)
+    {
+        const gpu::LockMode indexMode =
+            m_pendingIndices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
+        void* indexTarget = m_indexBuffer ? m_indexBuffer->lock(size_t(m_pendingIndices) * 2,
+                                                                size_t(indexCount) * 2, indexMode)
+                                          : nullptr;
+        if (indexTarget)
+        {
+            KES::batchcopy::copyRebased(static_cast<uint16_t*>(indexTarget), indices, indexCount,
+                                        uint16_t(m_pendingVertices));
+            m_indexBuffer->unlock();
+        }
+        m_pendingIndices += indexCount;
+    }
+    m_pendingVertices += vertexCount;
+}
+
+// The common case, a mesh joining the current run, makes no calls: opening
+// a run and the one-time vertex format go through appendOpeningRun.
+inline void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word,
+                                    int vertexCount, const uint16_t* indices, int indexCount)
+{
+    if (!m_vertexFormatSet || opensRun(texture, word, vertexCount, indexCount))
+    {
+        appendOpeningRun(vertices, texture, word, vertexCount, indices, indexCount);
+        return;
+    }
+    appendToRun(vertices, vertexCount, indices, indexCount);
+}
 
 void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, const uint32_t* word,
                            int vertexCount, const uint16_t* indices, int indexCount)
@@ -68,12 +107,12 @@ void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
     appendBatch(vertices, texture, *word, vertexCount, indices, indexCount);
 }
 
-void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word,
-                             int vertexCount, const uint16_t* indices, int indexCount)
+__attribute__((noinline)) void KCRenderer::appendOpeningRun(const KES::KS_VERTEX* vertices,
+                                                            KES::KS_TEXTURE* texture, uint32_t word,
+                                                            int vertexCount, const uint16_t* indices,
+                                                            int indexCount)
 {
-    if (stateWordsDiffer(word, m_currentStateWord) || texture != m_currentTexture ||
-        m_pendingVertices + vertexCount > m_vertexCapacity ||
-        m_pendingIndices + indexCount > getIndexCapacity())
+    if (opensRun(texture, word, vertexCount, indexCount))
     {
         flush();
         if ((word & 0x400u) && texture)
@@ -86,39 +125,10 @@ void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* te
             m_device->setTexture(nullptr);
             m_currentTexture = nullptr;
         }
-        applyRenderState(word);
+        if (stateWordsDiffer(word, m_currentStateWord))
+            applyRenderState(word);
     }
-
-    const gpu::LockMode vertexMode =
-        m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
-    void* target = m_vertexBuffer ? m_vertexBuffer->lock(size_t(m_pendingVertices) * gpu::kVertexStride,
-                                                         size_t(vertexCount) * gpu::kVertexStride, vertexMode)
-                                  : nullptr;
-    if (target)
-    {
-        if (vertices && vertexCount > 0)
-            copyTransformed(static_cast<KES::KS_VERTEX*>(target), vertices, vertexCount, m_worldMatrix);
-        m_vertexBuffer->unlock();
-    }
-
-    if (indexCount != 0)
-    {
-        const gpu::LockMode indexMode =
-            m_pendingIndices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
-        void* indexTarget = m_indexBuffer ? m_indexBuffer->lock(size_t(m_pendingIndices) * 2,
-                                                                size_t(indexCount) * 2, indexMode)
-                                          : nullptr;
-        if (indexTarget)
-        {
-            auto* out = static_cast<uint16_t*>(indexTarget);
-            const uint16_t base = uint16_t(m_pendingVertices);
-            for (int i = 0; i < indexCount; ++i)
-                out[i] = uint16_t(indices[i] + base);
-            m_indexBuffer->unlock();
-        }
-        m_pendingIndices += indexCount;
-    }
-    m_pendingVertices += vertexCount;
+    appendToRun(vertices, vertexCount, indices, indexCount);
     if (m_device && !m_vertexFormatSet)
     {
         m_device->setVertexFormat(kVertexFormat);
@@ -315,6 +325,13 @@ void KCRenderer::setWorldTransform(const KES::KS_TRANSFORM3& transform)
 {
     m_worldMatrix.setIdentity();
     m_worldMatrix.composeTransform(transform);
+    m_worldOnlyMoves = KES::batchcopy::onlyMoves(m_worldMatrix);
+}
+
+void KCRenderer::setWorldMatrix(const KES::KS_MATRIX4& matrix)
+{
+    m_worldMatrix = matrix;
+    m_worldOnlyMoves = KES::batchcopy::onlyMoves(m_worldMatrix);
 }
 
 void KCRenderer::setProjection()

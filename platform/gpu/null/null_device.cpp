@@ -191,7 +191,7 @@ bool NullDevice::present()
 std::unique_ptr<Buffer> NullDevice::createVertexBuffer(size_t bytes)
 {
     auto buffer = std::make_unique<NullBuffer>(this, bytes, false);
-    buffer->setLockLog(&m_locks, m_recordLimit);
+    buffer->setLockLog(m_recordLimit ? &m_locks : nullptr, m_recordLimit);
     m_buffers.insert(buffer.get());
     return buffer;
 }
@@ -199,16 +199,17 @@ std::unique_ptr<Buffer> NullDevice::createVertexBuffer(size_t bytes)
 std::unique_ptr<Buffer> NullDevice::createIndexBuffer(size_t bytes)
 {
     auto buffer = std::make_unique<NullBuffer>(this, bytes, true);
-    buffer->setLockLog(&m_locks, m_recordLimit);
+    buffer->setLockLog(m_recordLimit ? &m_locks : nullptr, m_recordLimit);
     m_buffers.insert(buffer.get());
     return buffer;
 }
 
+// With no records kept, the buffers skip the log altogether.
 void NullDevice::setRecordLimit(size_t limit)
 {
     m_recordLimit = limit;
     for (Buffer* b : m_buffers)
-        b->setLockLog(&m_locks, limit);
+        b->setLockLog(limit ? &m_locks : nullptr, limit);
 }
 
 void NullDevice::setState(State state, uint32_t value)
@@ -273,8 +274,22 @@ static int verticesPerPrimitive(Primitive type)
 bool NullDevice::drawPrimitive(Primitive type, int startVertex, int primitiveCount)
 {
     ++m_drawCallCount;
-    if (m_recordLimit == 0)
-        return true;
+    if (m_recordLimit != 0)
+        recordDraw(type, startVertex, primitiveCount);
+    return true;
+}
+
+bool NullDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int vertexCount, int startIndex,
+                                      int primitiveCount)
+{
+    ++m_drawCallCount;
+    if (m_recordLimit != 0)
+        recordIndexedDraw(type, baseVertex, vertexCount, startIndex, primitiveCount);
+    return true;
+}
+
+__attribute__((noinline)) void NullDevice::recordDraw(Primitive type, int startVertex, int primitiveCount)
+{
     DrawRecord& r = newRecord(type, false, primitiveCount);
     r.startVertex = startVertex;
     r.vertexCount = primitiveCount * verticesPerPrimitive(type);
@@ -285,15 +300,11 @@ bool NullDevice::drawPrimitive(Primitive type, int startVertex, int primitiveCou
         if (begin < end)
             r.vertices.assign(m_stream->data() + begin, m_stream->data() + end);
     }
-    return true;
 }
 
-bool NullDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int vertexCount, int startIndex,
-                                      int primitiveCount)
+__attribute__((noinline)) void NullDevice::recordIndexedDraw(Primitive type, int baseVertex, int vertexCount,
+                                                             int startIndex, int primitiveCount)
 {
-    ++m_drawCallCount;
-    if (m_recordLimit == 0)
-        return true;
     DrawRecord& r = newRecord(type, true, primitiveCount);
     r.startVertex = baseVertex;
     r.vertexCount = vertexCount;
@@ -314,7 +325,6 @@ bool NullDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int v
         if (count)
             std::memcpy(r.indices.data(), m_indices->data() + first * 2, count * 2);
     }
-    return true;
 }
 
 Texture* NullDevice::createTexture(int width, int height)

@@ -112,6 +112,11 @@ class NullDevice final : public Device
 
   private:
     DrawRecord& newRecord(Primitive type, bool indexed, int primitiveCount);
+    // The recording part of the draws, out of line so that a device keeping
+    // no records returns at once.
+    void recordDraw(Primitive type, int startVertex, int primitiveCount);
+    void recordIndexedDraw(Primitive type, int baseVertex, int vertexCount, int startIndex,
+                           int primitiveCount);
 
     DeviceType m_type = DeviceType::Hardware;
     uint32_t m_flags = 0;
