@@ -13,7 +13,10 @@
 #include "engine/data/resource_manager.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/renderer.h"
+#include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
 #include "game/logic/game_context.h"
+#include "game/logic/player_list.h"
 #include "game/screens/loading_screen.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/message_box.h"
@@ -122,12 +125,17 @@ int onGameInit(intptr_t)
 int loadGameWork(KES::KC_LOADER* loader)
 {
     loader->setProgress(10);
-    // Game object hook: gcGame::init(); failure -> return -112.
-    // Game object hook: gcGame::prepareMenus(); failure -> return -112.
-    // Game object hook: gcGame::preparePacks().
-    // Window manager hook: refresh every window of the screens' manager.
-    // Game object hook: the option "level" -> gcGame::playLevelFile(its text),
-    // otherwise gcGame::showMainMenu(true).
+    gcGame* game = gGameContext::getGame();
+    if (game == nullptr || !game->init())
+        return -112;
+    game->prepareMenus();
+    game->preparePacks();
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+        windows->refreshAll();
+    if (gOptionsMap != nullptr && gOptionsMap->has("level"))
+        game->playLevelFile(gOptionsMap->get("level").getText());
+    else
+        game->showMainMenu(true);
     loader->setProgress(100);
     return 1;
 }
@@ -141,7 +149,9 @@ int onGameDraw(intptr_t)
     }
     else
     {
-        // Game object hook: gcGame::update(), then the sound library's playlists.
+        if (gcGame* game = gGameContext::getGame())
+            game->update();
+        // Sound library hook: its playlists.
     }
 
     if (gGamePhase == 0)
@@ -163,14 +173,19 @@ int onGameDraw(intptr_t)
     }
     else
     {
-        // Game object hook: gcGame::draw(), then gGameContext::layoutEars().
+        if (gcGame* game = gGameContext::getGame())
+            game->draw();
+        gGameContext::layoutEars();
     }
     return 1;
 }
 
 void onLoadingFinished()
 {
-    // Game object hook: gcGame::selectPlayer(current profile of the player list).
+    gcGame* game = gGameContext::getGame();
+    KCPlayerList* players = gGameContext::getPlayerList();
+    if (game != nullptr && players != nullptr)
+        game->selectPlayer(players->getCurrent());
     if (gAppWindow == nullptr)
         return;
     // The localised title once the game object's loading has filled the
@@ -182,7 +197,7 @@ void onLoadingFinished()
         gAppWindow->setTitle(kPlaceholderTitle);
 }
 
-int onGameKeyDown(intptr_t)
+int onGameKeyDown(intptr_t key)
 {
     if (gGamePhase == 0)
     {
@@ -191,20 +206,25 @@ int onGameKeyDown(intptr_t)
     }
     else
     {
-        // Game object hook: gcGame::onButtonDown(key).
+        if (gcGame* game = gGameContext::getGame())
+            game->onButtonDown(int(key));
     }
     return 1;
 }
 
-int onGameKeyUp(intptr_t)
+int onGameKeyUp(intptr_t key)
 {
-    // Game object hook (phase 1): gcGame::onButtonUp(key).
+    if (gGamePhase == 1)
+        if (gcGame* game = gGameContext::getGame())
+            game->onButtonUp(int(key));
     return 1;
 }
 
 int onGameMouseMove(intptr_t)
 {
-    // Game object hook (phase 1): gcGame::onPointerMove().
+    if (gGamePhase == 1)
+        if (gcGame* game = gGameContext::getGame())
+            game->onPointerMove();
     return 1;
 }
 
@@ -262,7 +282,11 @@ int onGameExit(intptr_t)
 
     if (!loadingUnfinished)
     {
-        // Game object hook: gcGame::releaseLevel(), then gcGame::shutdown().
+        if (gcGame* game = gGameContext::getGame())
+        {
+            game->releaseLevel();
+            game->shutdown();
+        }
     }
     gGameContext::free();
     if (gResourceManager != nullptr)
