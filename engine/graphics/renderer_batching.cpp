@@ -37,8 +37,9 @@ bool KCRenderer::opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCou
            m_pendingIndices + indexCount > getIndexCapacity();
 }
 
-inline void KCRenderer::appendToRun(const KES::KS_VERTEX* vertices, int vertexCount, const uint16_t* indices,
-                                    int indexCount)
+inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS_VERTEX* vertices,
+                                                                   int vertexCount, const uint16_t* indices,
+                                                                   int indexCount)
 {
     const gpu::LockMode vertexMode =
         m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;

@@ -84,74 +84,74 @@ inline bool finiteSum(Row sum)
 #endif
 }
 
+// Hot helpers, always inlined into the batcher's fast path.
+#define KES_BATCH_INLINE inline __attribute__((always_inline))
+
+KES_BATCH_INLINE void moveOne(KS_VERTEX* out, const KS_VERTEX* in, Row move, Row& sum)
+{
+    const Row p = loadRow(&in->x) + move;
+    sum += p;
+    std::memcpy(&out->x, &p, sizeof(p));
+    std::memcpy(&out->nx, &in->nx, sizeof(KS_VERTEX) - 3 * sizeof(float));
+}
+
 // The copy for a matrix onlyMoves accepts: adds the translation row. False
 // when a coordinate was infinite or NaN, which the full product spreads to
 // the other coordinates; the caller then copies again with copyTransformed.
 // (A finite sum that overflows also asks for the second copy, which gives
 // the same bytes.)
-inline bool copyMoved(KS_VERTEX* out, const KS_VERTEX* in, int count, const KS_MATRIX4& world)
+KES_BATCH_INLINE bool copyMoved(KS_VERTEX* out, const KS_VERTEX* in, int count, const KS_MATRIX4& world)
 {
     const Row move = loadRow(world.m[3]);
     Row sum = {0.0f, 0.0f, 0.0f, 0.0f};
-    const auto one = [&](int i)
-    {
-        const Row p = loadRow(&in[i].x) + move;
-        sum += p;
-        std::memcpy(&out[i].x, &p, sizeof(p));
-        std::memcpy(&out[i].nx, &in[i].nx, sizeof(KS_VERTEX) - 3 * sizeof(float));
-    };
     if (count == 4)
     {
         // A quad, the common mesh: no loop.
-        one(0);
-        one(1);
-        one(2);
-        one(3);
+        moveOne(out, in, move, sum);
+        moveOne(out + 1, in + 1, move, sum);
+        moveOne(out + 2, in + 2, move, sum);
+        moveOne(out + 3, in + 3, move, sum);
     }
     else
     {
         for (int i = 0; i < count; ++i)
-            one(i);
+            moveOne(out + i, in + i, move, sum);
     }
     return finiteSum(sum);
 }
 
+template <typename Chunk> KES_BATCH_INLINE void rebaseChunk(uint16_t* out, const uint16_t* in, Chunk add)
+{
+    Chunk v;
+    std::memcpy(&v, in, sizeof(v));
+    v += add;
+    std::memcpy(out, &v, sizeof(v));
+}
+
 // out[i] = in[i] + base, wrapping at 16 bits, four at a time.
-inline void copyRebased(uint16_t* out, const uint16_t* in, int count, uint16_t base)
+KES_BATCH_INLINE void copyRebased(uint16_t* out, const uint16_t* in, int count, uint16_t base)
 {
     const Index4 add = {base, base, base, base};
     const Index2 add2 = {base, base};
-    const auto four = [&](int i)
-    {
-        Index4 v;
-        std::memcpy(&v, in + i, sizeof(v));
-        v += add;
-        std::memcpy(out + i, &v, sizeof(v));
-    };
-    const auto two = [&](int i)
-    {
-        Index2 v;
-        std::memcpy(&v, in + i, sizeof(v));
-        v += add2;
-        std::memcpy(out + i, &v, sizeof(v));
-    };
     if (count == 6)
     {
         // Two triangles of a quad.
-        four(0);
-        two(4);
+        rebaseChunk(out, in, add);
+        rebaseChunk(out + 4, in + 4, add2);
         return;
     }
     int i = 0;
     for (; i + 4 <= count; i += 4)
-        four(i);
+        rebaseChunk(out + i, in + i, add);
     if (i + 2 <= count)
     {
-        two(i);
+        rebaseChunk(out + i, in + i, add2);
         i += 2;
     }
     if (i < count)
         out[i] = uint16_t(in[i] + base);
 }
+
+#undef KES_BATCH_INLINE
 } // namespace batchcopy
 } // namespace KES
