@@ -6,11 +6,13 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
+#include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
+#include "game/screens/screen_factory.h"
 #include "platform/os/message_box.h"
 
 namespace
@@ -95,8 +97,7 @@ void createManager(Manager manager)
         s.playerList = new KCPlayerList;
         break;
     case Manager::WindowManager:
-        // The screens' factory is handed over here once the screens exist.
-        s.windowManager = new KCWindowManager(nullptr, s.stringTable);
+        s.windowManager = new KCWindowManager(&createGameWindow, s.stringTable);
         break;
     case Manager::FontManager:
         s.fontManager = new KCFontManager;
@@ -288,17 +289,48 @@ void gGameContext::applyWindowMode()
     KES::KS_TRANSFORM3_AUTO::setScreenSize(gApplication->m_windowSize.x, gApplication->m_windowSize.y);
 }
 
+namespace
+{
+// The continuation waiting for the black screen; one switch at a time.
+struct BlackScreenSwitch
+{
+    void* object = nullptr;
+    gGameContext::PhaseFunction function = nullptr;
+};
+BlackScreenSwitch g_blackScreenSwitch;
+
+void onBlackScreenShown(void*, KCWindow* window)
+{
+    const BlackScreenSwitch pending = g_blackScreenSwitch;
+    g_blackScreenSwitch = BlackScreenSwitch();
+    // The slot is cleared so a later show of the cover runs nothing stale.
+    if (window)
+        window->setPhaseCallback(KCWindow::kPhaseShown, nullptr, nullptr);
+    if (pending.function)
+        pending.function(pending.object, window);
+}
+} // namespace
+
 void gGameContext::hideWindowWithBlackScreen(const std::string& windowName, void* object, PhaseFunction function)
 {
     gContextState::State& s = gContextState::get();
     if (!s.windowManager)
         return;
-    (void)windowName;
-    (void)object;
-    (void)function;
-    // not built yet: show kBlackScreenWindow (not instantly), give it the
-    // callback (object, function) for phase 2 (shown), hide windowName (not
-    // instantly).
+    KCWindow* black = s.windowManager->find(kBlackScreenWindow);
+    if (!black)
+    {
+        // Without a cover there is nothing to wait for: the switch goes on
+        // at once rather than never.
+        s.windowManager->hide(windowName);
+        if (function)
+            function(object, nullptr);
+        return;
+    }
+    g_blackScreenSwitch.object = object;
+    g_blackScreenSwitch.function = function;
+    black->setPhaseCallback(KCWindow::kPhaseShown, nullptr, &onBlackScreenShown);
+    s.windowManager->show(kBlackScreenWindow);
+    s.windowManager->hide(windowName);
 }
 
 void gGameContext::reportTrophyValue(const std::string& trophyName, int value)

@@ -21,7 +21,9 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
+#include "game/screens/finish_panel.h"
 #include "game/screens/hud_factory.h"
+#include "game/screens/level_score_window.h"
 
 namespace
 {
@@ -160,6 +162,8 @@ void gcGameplay::trace(const std::string& entry) const
 bool gcGameplay::loadLevel(const std::string& resourceName)
 {
     m_levelLoaded = false;
+    // Every level starts unpaused, whatever the one before left.
+    m_pauseCount = 0;
     KCResourceManager* resources = gResourceManager;
     pugi::xml_document* document = resources != nullptr ? resources->getXml(resourceName) : nullptr;
     if (document == nullptr)
@@ -361,8 +365,8 @@ std::string gcGameplay::drawBonus()
             formatWString(text, format->second, amount);
         trace("bonus_popup " + wideToUtf8(text));
         if (KCWindowManager* screens = gGameContext::getWindowManager())
-            if (KCWindow* popup = screens->find("gameplay_score")) {
-                // Score popup hook: setBonusText(text) once the popup exists.
+            if (auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score"))) {
+                popup->setBonusText(text);
                 popup->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, nullptr);
                 screens->enqueue("gameplay_score");
             }
@@ -493,7 +497,11 @@ void gcGameplay::commandUndone(KICommandBase*)
 
 void gcGameplay::resume()
 {
-    --m_pauseCount;
+    // A resume that no pause came before (the finish panel's next level and
+    // restart, its resume before leaving) must not leave the count below 0,
+    // or the next pause would not pause.
+    if (m_pauseCount > 0)
+        --m_pauseCount;
     if (m_pauseCount < 1) {
         if (KCWindowManager* screens = gGameContext::getWindowManager())
             screens->hide("gameplay_pause");
@@ -628,7 +636,8 @@ void gcGameplay::showScorePopup(void (*continuation)(void*))
     const int kind = throwKind();
     trace("score_popup " + std::to_string(kind) + " " + std::to_string(m_board->removedTargetCount()));
     KCWindowManager* screens = gGameContext::getWindowManager();
-    KCWindow* popup = screens != nullptr ? screens->find("gameplay_score") : nullptr;
+    auto* popup =
+        screens != nullptr ? dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")) : nullptr;
     if (popup == nullptr) {
         if (continuation != nullptr)
             continuation(this);
@@ -636,8 +645,7 @@ void gcGameplay::showScorePopup(void (*continuation)(void*))
     }
     m_pendingContinuation = continuation;
     popup->setPhaseCallback(KCWindow::kPhaseHidden, this, &gcGameplay::onScorePopupHidden);
-    // Score popup hook: setThrowResult(kind, removed targets) once the
-    // popup class exists.
+    popup->setThrowResult(kind, m_board->removedTargetCount());
     screens->enqueue("gameplay_score");
 }
 
@@ -666,10 +674,14 @@ void gcGameplay::showFinishPanel()
     if (gLevelInfo* info = packs != nullptr ? packs->getCurrentLevelInfo() : nullptr)
         gcScoring::formatProgressValues(stored, info->getValues(), m_board->getTargetCount(), separator, bowling);
     trace("finish_panel " + wideToUtf8(attempt) + "|" + wideToUtf8(stored));
-    if (KCWindowManager* screens = gGameContext::getWindowManager())
-        screens->enqueue("gameplay_finish");
-    // Finish panel hook: setThrowResult and setResultTexts(attempt, stored)
-    // once the panel class exists.
+    KCWindowManager* screens = gGameContext::getWindowManager();
+    if (screens == nullptr)
+        return;
+    auto* panel = dynamic_cast<SG_FINISH_PANEL*>(screens->enqueue("gameplay_finish"));
+    if (panel != nullptr && packs != nullptr && packs->getCurrentPackLevel() != nullptr) {
+        panel->setThrowResult(throwKind(), m_board->removedTargetCount());
+        panel->setResultTexts(attempt, stored);
+    }
 }
 
 void gcGameplay::endLevel()

@@ -1,0 +1,327 @@
+#include "tests/flow/flow_fixture.h"
+
+#include "game/logic/card.h"
+#include "game/logic/card_pile.h"
+#include "game/logic/cards_deck.h"
+#include "game/logic/deck.h"
+#include "game/logic/game_board.h"
+#include "game/logic/gameplay.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/pack_progress.h"
+#include "game/logic/player.h"
+#include "game/screens/packs_window.h"
+#include "game/screens/levels_window.h"
+#include "game/screens/pause_window.h"
+
+namespace
+{
+
+class GameFlow : public FlowRun
+{
+  protected:
+    gcGameplay* gameplay() { return game() ? game()->getGameplay() : nullptr; }
+    gcGameBoard& board() { return gameplay()->board(); }
+
+    void clickCard(const gcCard* card)
+    {
+        const KES::KS_VECTOR3f& p = card->transform().position;
+        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+
+    bool settled()
+    {
+        // A throw's popup blocks the level's input until it has hidden.
+        return until(
+            [&] {
+                return board().isComplete() || (!board().flightsBusy() && !gGameContext::isInputLocked() &&
+                                                !isShown("gameplay_score") && windows()->getShowQueue().empty());
+            },
+            60 * 20);
+    }
+
+    std::vector<gcCard*> reachable()
+    {
+        std::vector<gcCard*> out;
+        for (gcCard* c : board().drawList())
+            if (c->isOpen() && !c->isRemoved() && c->isFaceShowing())
+                out.push_back(c);
+        if (board().deck().getRule() == gcDeck::kPairsRule)
+            for (gcCard* c : board().cardsDeck().topCards())
+                if (!c->isRemoved())
+                    out.push_back(c);
+        return out;
+    }
+
+    gcCard* cardById(int id) { return board().deck().findCard(id); }
+
+    // Cards that would open when this one leaves the board.
+    int uncovers(const gcCard* c)
+    {
+        int n = 0;
+        for (int id : c->getInfo().under)
+            if (const gcCard* below = cardById(id))
+                if (below->getInfo().over.size() == 1)
+                    ++n;
+        return n;
+    }
+
+    // A card lying on one of its own rank must go before that rank runs out.
+    bool coversItsRank(const gcCard* c)
+    {
+        for (int id : c->getInfo().under)
+            if (const gcCard* below = cardById(id))
+                if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
+                    return true;
+        return false;
+    }
+
+    // One move by clicks, as a careful player makes it: the best matching
+    // pair (or card on the open one), else the draw pile.
+    bool playMove()
+    {
+        std::vector<gcCard*> open = reachable();
+        gcDeck& deck = board().deck();
+        if (deck.getRule() == gcDeck::kPairsRule)
+        {
+            int best = -1;
+            gcCard* a = nullptr;
+            gcCard* b = nullptr;
+            for (size_t i = 0; i < open.size(); ++i)
+                for (size_t j = i + 1; j < open.size(); ++j)
+                {
+                    if (!deck.isMatch(open[i], open[j]))
+                        continue;
+                    const int score = 1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
+                                      100 * (uncovers(open[i]) + uncovers(open[j])) +
+                                      10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j])));
+                    if (score > best)
+                    {
+                        best = score;
+                        a = open[i];
+                        b = open[j];
+                    }
+                }
+            if (a)
+            {
+                clickCard(a);
+                clickCard(b);
+                return true;
+            }
+        }
+        else
+        {
+            gcCard* best = nullptr;
+            int bestScore = -1;
+            for (gcCard* c : open)
+            {
+                if (!deck.isMatch(deck.getOpenCard(), c))
+                    continue;
+                int follow = 0;
+                for (const gcCard* other : open)
+                    if (other != c && deck.isMatch(c, other))
+                        ++follow;
+                const int score = 10 * uncovers(c) + follow;
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    best = c;
+                }
+            }
+            if (best)
+            {
+                clickCard(best);
+                return true;
+            }
+        }
+        // The draw pile, also when empty: a click there may start its next
+        // pass. Stuck for good after a few clicks that change nothing.
+        gcCardPile& pile = board().cardsDeck().addPile();
+        const int before = board().removedTargetCount() * 1000 + int(pile.count());
+        KES::KS_POINTf p = pile.get("position").m_point;
+        if (const gcCard* top = pile.top())
+            p = top->transform().getPositionXY();
+        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
+        settled();
+        const int after = board().removedTargetCount() * 1000 + int(board().cardsDeck().addPile().count());
+        m_idleDraws = after == before ? m_idleDraws + 1 : 0;
+        return m_idleDraws < 3;
+    }
+
+    int m_idleDraws = 0;
+
+    // Plays until the finish panel shows.
+    bool winByClicks()
+    {
+        for (int moves = 0; moves < 600; ++moves)
+        {
+            // A deal with no moves left ends in the finish panel too: play
+            // it again.
+            if (!board().isComplete() && isShown("gameplay_finish"))
+            {
+                clickWidget("gameplay_finish", 2);
+                if (!hidden("gameplay_finish"))
+                    return false;
+            }
+            if (!settled())
+                return false;
+            if (board().isComplete())
+                return true;
+            if (playMove())
+                continue;
+            // Stuck: a joker from the HUD's button takes an open card.
+            gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
+            std::vector<gcCard*> open = reachable();
+            if (!player || player->getProperty("player_joker_amount") == 0 || open.empty())
+                return false;
+            m_idleDraws = 0;
+            game()->doAction("level_use_joker");
+            clickCard(open.front());
+        }
+        return false;
+    }
+};
+
+TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
+{
+    load();
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front();
+    ASSERT_NE(game(), nullptr);
+    ASSERT_NE(gGameContext::getCurrentPlayer(), nullptr) << "the edition makes a default player";
+    // Jokers bought beforehand get the scripted player past a deal it cannot
+    // finish by matching alone.
+    gGameContext::getCurrentPlayer()->setProperty("player_joker_amount", 50);
+    ASSERT_TRUE(shownAndIdle("title"));
+    EXPECT_TRUE(isShown("window_background"));
+    EXPECT_TRUE(shownAndIdle("title_top"));
+
+    // Title, play.
+    clickWidget("title", 1);
+    ASSERT_TRUE(shownAndIdle("mode_select"));
+    EXPECT_TRUE(hidden("title"));
+
+    // Easy.
+    clickWidget("mode_select", 2);
+    ASSERT_TRUE(shownAndIdle("packs"));
+    EXPECT_EQ(gGameContext::getCurrentPlayer()->getDifficulty(), 0);
+
+    // The first pack, through the black screen.
+    auto* packs = dynamic_cast<gcWindow_Pack*>(windows()->find("packs"));
+    ASSERT_NE(packs, nullptr);
+    ASSERT_FALSE(packs->getPages().getItems().empty());
+    KCPagesItem* first = packs->getPages().getItems()[0];
+    const KES::KS_POINT packAt = centre(first->getTopWidget());
+    clickAt(packAt.x, packAt.y);
+    ASSERT_TRUE(shownAndIdle("levels"));
+    EXPECT_TRUE(hidden("window_black_screen"));
+    EXPECT_FALSE(isShown("packs"));
+    gPackList* list = gGameContext::getPackList();
+    ASSERT_EQ(list->getCurrentPackIndex(), 0);
+
+    // The first level.
+    auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(windows()->find("levels"));
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(levels->getShownGrid(), nullptr);
+    KCPagesItem* level1 = levels->getShownGrid()->getItems()[0];
+    EXPECT_TRUE(static_cast<gLevel_Item*>(level1)->isOpen());
+    const KES::KS_POINT levelAt = centre(level1->getTopWidget());
+    clickAt(levelAt.x, levelAt.y);
+    ASSERT_TRUE(until([&] { return gameplay() && gameplay()->isLevelLoaded(); }));
+    EXPECT_EQ(list->getCurrentLevel(), 0);
+    EXPECT_EQ(gameplay()->getPauseCount(), 0);
+
+    // Won by clicks: the score popup, then the finish panel.
+    ASSERT_TRUE(winByClicks());
+    bool sawPopup = false;
+    ASSERT_TRUE(until([&] {
+        sawPopup = sawPopup || isShown("gameplay_score");
+        return isShown("gameplay_finish");
+    }));
+    EXPECT_TRUE(sawPopup);
+    ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+    gPackProgress* progress = list->getCurrentPackProgress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_NE(progress->getLevel(1), nullptr) << "winning opens the next level";
+
+    // Next level.
+    clickWidget("gameplay_finish", 1);
+    ASSERT_TRUE(until([&] { return list->getCurrentLevel() == 1 && gameplay()->isLevelLoaded() && !isShown("gameplay_finish"); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(gameplay()->getPauseCount(), 0) << "a finished level leaves no pause behind";
+
+    // The pause menu really pauses, and resuming returns to 0: a card sent
+    // from the draw pile stays in the air while the menu is up.
+    gcCardPile& pile = board().cardsDeck().addPile();
+    ASSERT_GT(pile.count(), 0);
+    const KES::KS_POINTf drawAt = pile.top()->transform().getPositionXY();
+    inject(plat::EventType::MouseMove, 0, int(drawAt.x), int(drawAt.y));
+    frames(2);
+    inject(plat::EventType::ButtonDown, 1, int(drawAt.x), int(drawAt.y));
+    inject(plat::EventType::ButtonUp, 1, int(drawAt.x), int(drawAt.y));
+    frames(2);
+    // A flying card holds the input lock until it lands.
+    ASSERT_TRUE(gGameContext::isInputLocked());
+    game()->doAction("level_open gameplay_pause");
+    ASSERT_TRUE(shownAndIdle("gameplay_pause"));
+    EXPECT_EQ(gameplay()->getPauseCount(), 1);
+    frames(120);
+    EXPECT_TRUE(gGameContext::isInputLocked()) << "the level's updates stop while paused: the card never lands";
+    clickWidget("gameplay_pause", 1);
+    ASSERT_TRUE(hidden("gameplay_pause"));
+    EXPECT_EQ(gameplay()->getPauseCount(), 0);
+    EXPECT_TRUE(until([&] { return !gGameContext::isInputLocked(); }, 600)) << "and go on once resumed";
+    ASSERT_TRUE(settled());
+
+    // Play on until the second pack opens: its score reached, the pack list
+    // gives it its first progress record.
+    gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
+    gPackInfo* pack1 = list->getPack(0);
+    gPackInfo* pack2 = list->getPack(1);
+    ASSERT_NE(pack2, nullptr);
+    EXPECT_EQ(player->findPackProgress(pack2->getName(), 0), nullptr);
+    for (int round = 0; round < pack1->getLevelCount(); ++round)
+    {
+        ASSERT_TRUE(winByClicks()) << "level " << list->getCurrentLevel() + 1;
+        ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+        if (player->findPackProgress(pack2->getName(), 0))
+            break;
+        const int level = list->getCurrentLevel();
+        clickWidget("gameplay_finish", 1);
+        ASSERT_TRUE(until([&] { return list->getCurrentLevel() == level + 1 && gameplay()->isLevelLoaded(); }));
+    }
+    gPackProgress* pack1Progress = player->findPackProgress(pack1->getName(), 0);
+    ASSERT_NE(pack1Progress, nullptr);
+    EXPECT_GE(pack1Progress->getScore(), pack1->getScoreToWin());
+    ASSERT_NE(player->findPackProgress(pack2->getName(), 0), nullptr) << "the next pack opens with the score";
+
+    // Back to the levels from the finish panel: one resume, no pause left.
+    clickWidget("gameplay_finish", 3);
+    ASSERT_TRUE(shownAndIdle("levels"));
+    EXPECT_EQ(gameplay()->getPauseCount(), 0);
+
+    // A level again, left through the pause menu's question.
+    KCPagesItem* again = levels->getShownGrid()->getItems()[0];
+    const KES::KS_POINT againAt = centre(again->getTopWidget());
+    clickAt(againAt.x, againAt.y);
+    ASSERT_TRUE(until([&] { return gameplay()->isLevelLoaded() && !isShown("levels"); }));
+    ASSERT_TRUE(settled());
+    game()->doAction("level_open gameplay_pause");
+    clickWidget("gameplay_pause", 4);
+    clickWidget("gameplay_levels_confirm", 3);
+    ASSERT_TRUE(shownAndIdle("levels"));
+    EXPECT_EQ(gameplay()->getPauseCount(), 0);
+
+    // Back to the packs: the second pack is open now and leads to its levels.
+    clickWidget("levels", 1);
+    ASSERT_TRUE(shownAndIdle("packs"));
+    EXPECT_TRUE(hidden("levels"));
+    EXPECT_TRUE(hidden("window_black_screen"));
+    KCPagesItem* second = packs->getPages().getItems()[1];
+    EXPECT_TRUE(second->getTopWidget()->isEnabled());
+    const KES::KS_POINT secondAt = centre(second->getTopWidget());
+    clickAt(secondAt.x, secondAt.y);
+    ASSERT_TRUE(shownAndIdle("levels"));
+    EXPECT_EQ(list->getCurrentPackIndex(), 1);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+} // namespace
