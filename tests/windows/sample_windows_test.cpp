@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,21 @@ TEST_F(SampleWindows, TheEditionsNameBothWindowLists)
     names.resize(3);
     EXPECT_EQ(names, (std::vector<std::string>{"window_background", "window_black_screen", "title"}));
 
+    // Every entry of the HUD's list gives a window of its own name.
     KCWindowManager& hud = loadList("gameplay_windows");
-    EXPECT_TRUE(hud.getAllWindows().empty());
+    pugi::xml_document* list =
+        gResourceManager->getXml(gGameContext::getEdition().getString("gameplay_windows"));
+    ASSERT_NE(list, nullptr);
+    size_t entries = 0;
+    for (pugi::xml_node entry : list->document_element().children())
+        entries += entry.attribute("file") ? 1 : 0;
+    gResourceManager->release(list);
+    ASSERT_EQ(hud.getAllWindows().size(), entries);
+    std::set<std::string> hudNames;
+    for (const KCWindow* window : hud.getAllWindows())
+        hudNames.insert(window->getName());
+    EXPECT_EQ(hudNames.size(), entries);
+    EXPECT_EQ(hudNames.count("gWidnow"), 0u);
 }
 
 TEST_F(SampleWindows, TheFirstWindowsAreDrawnWithTheSampleArt)
