@@ -144,7 +144,8 @@ bool gcDeck::isPairsMatch(const gcCard* a, const gcCard* b)
         return false;
     if (a->isJoker() || b->isJoker())
         return true;
-    return std::abs(a->getValue() - b->getValue()) % kRanks == 0;
+    // A level file may fix any int as a value; the difference is taken wide.
+    return std::llabs((long long)a->getValue() - b->getValue()) % kRanks == 0;
 }
 
 bool gcDeck::isChainMatch(const gcCard* a, const gcCard* b)
@@ -153,7 +154,7 @@ bool gcDeck::isChainMatch(const gcCard* a, const gcCard* b)
         return false;
     if (a->isJoker() || b->isJoker())
         return true;
-    const int d = std::abs(a->getValue() - b->getValue()) % kRanks;
+    const long long d = std::llabs((long long)a->getValue() - b->getValue()) % kRanks;
     return d == 1 || d == kRanks - 1;
 }
 

@@ -1,5 +1,7 @@
 #include "game/logic/level_info.h"
 
+#include <algorithm>
+#include <climits>
 #include <pugixml.hpp>
 
 #include "engine/core/text.h"
@@ -7,10 +9,12 @@
 
 int gLevelInfo::getSum() const
 {
-    int sum = 0;
+    // Values come from the profile file; wide enough that no run of them
+    // overflows, then held to the int range.
+    long long sum = 0;
     for (int value : m_values)
         sum += value;
-    return sum;
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 bool gLevelInfo::readXml(const pugi::xml_node& element)

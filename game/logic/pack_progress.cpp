@@ -1,5 +1,7 @@
 #include "game/logic/pack_progress.h"
 
+#include <algorithm>
+#include <climits>
 #include <pugixml.hpp>
 
 #include "engine/core/text.h"
@@ -55,7 +57,8 @@ int gPackProgress::getScoreUpTo(int n, bool bowling) const
     if (n < 0 || upTo >= last)
         upTo = last;
 
-    int score = 0;
+    // Summed wide: the values come from the profile file and may be anything.
+    long long score = 0;
     for (size_t k = 0; k <= upTo; ++k)
     {
         const gLevelInfo& frame = m_levels[k];
@@ -83,7 +86,7 @@ int gPackProgress::getScoreUpTo(int n, bool bowling) const
         {
             if (next.m_values.size() >= 2)
             {
-                score += next.getValue(0) + next.getValue(1);
+                score += (long long)next.getValue(0) + next.getValue(1);
             }
             else
             {
@@ -93,7 +96,7 @@ int gPackProgress::getScoreUpTo(int n, bool bowling) const
             }
         }
     }
-    return score;
+    return int(std::clamp<long long>(score, INT_MIN, INT_MAX));
 }
 
 bool gPackProgress::readXml(const pugi::xml_node& element)

@@ -1,5 +1,7 @@
 #include "game/logic/player.h"
 
+#include <algorithm>
+#include <climits>
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
@@ -322,18 +324,19 @@ bool gPlayer_Solitaire::isSecondEasyPackOpen() const
 
 int gPlayer_Solitaire::getEasyScore() const
 {
-    int score = 0;
+    // Summed wide: the records come from the profile file.
+    long long score = 0;
     for (const gPackProgress& pack : m_packsEasy)
         score += pack.getScore();
-    return score;
+    return int(std::clamp<long long>(score, INT_MIN, INT_MAX));
 }
 
 int gPlayer_Solitaire::getHardScore() const
 {
-    int score = 0;
+    long long score = 0;
     for (const gPackProgress& pack : m_packsHard)
         score += pack.getScore();
-    return score;
+    return int(std::clamp<long long>(score, INT_MIN, INT_MAX));
 }
 
 int gPlayer_Solitaire::countPerfectPacks(int list) const
