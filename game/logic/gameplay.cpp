@@ -633,8 +633,12 @@ int gcGameplay::doAction(const std::string& action)
 
 void gcGameplay::showScorePopup(void (*continuation)(void*))
 {
-    const int kind = throwKind();
-    trace("score_popup " + std::to_string(kind) + " " + std::to_string(m_board->removedTargetCount()));
+    showScorePopup(continuation, throwKind(), m_board->removedTargetCount());
+}
+
+void gcGameplay::showScorePopup(void (*continuation)(void*), int kind, int removed)
+{
+    trace("score_popup " + std::to_string(kind) + " " + std::to_string(removed));
     KCWindowManager* screens = gGameContext::getWindowManager();
     auto* popup =
         screens != nullptr ? dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")) : nullptr;
@@ -645,7 +649,7 @@ void gcGameplay::showScorePopup(void (*continuation)(void*))
     }
     m_pendingContinuation = continuation;
     popup->setPhaseCallback(KCWindow::kPhaseHidden, this, &gcGameplay::onScorePopupHidden);
-    popup->setThrowResult(kind, m_board->removedTargetCount());
+    popup->setThrowResult(kind, removed);
     screens->enqueue("gameplay_score");
 }
 
@@ -713,8 +717,12 @@ void gcGameplay::endOfDeal(bool addPileEmpty)
         }
     }
     if (frameGoesOn()) {
+        // The popup tells what this ball did: read it before the next ball
+        // is dealt and the board's count starts again.
+        const int kind = throwKind();
+        const int removed = m_board->removedTargetCount();
         m_board->nextBall();
-        showScorePopup(nullptr);
+        showScorePopup(nullptr, kind, removed);
         return;
     }
     endLevel();

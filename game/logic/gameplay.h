@@ -102,6 +102,7 @@ private:
     void endOfDeal(bool addPileEmpty);
     void endLevel();
     void showScorePopup(void (*continuation)(void*));
+    void showScorePopup(void (*continuation)(void*), int kind, int removed);
     void showFinishPanel();
     void resume();
     void leaveTo(void (*continuation)(void*));

@@ -199,6 +199,11 @@ protected:
         for (const gcCard* c : board().cards())
             if (c->isFlying())
                 return false;
+        // A popup over the level blocks its input until it has gone.
+        if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+            if (windows->findOpen("gameplay_score") != nullptr)
+                return false;
+        }
         KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher();
         return dispatcher == nullptr || dispatcher->getQueue().empty();
     }
@@ -292,7 +297,7 @@ protected:
                 return true;
             }
         }
-        clickAt(360, 690);
+        clickAt(365, 604);
         return false;
     }
 
@@ -369,6 +374,7 @@ protected:
         if (attempts >= 8)
             return true;
         m_trace.clear();
+        m_windowEvents.clear();
         m_expectedScore = 0;
         m_bonusMoney = 0;
         EXPECT_TRUE(reload());
@@ -404,6 +410,16 @@ protected:
                 finishAfterPopup = popup;
         }
         EXPECT_TRUE(finishAfterPopup) << what;
+        // The screens' window manager showed both windows, in that order.
+        bool popupOpened = false;
+        bool finishOpened = false;
+        for (const std::string& text : m_windowEvents) {
+            if (text == "open.gameplay_score")
+                popupOpened = true;
+            if (text == "open.gameplay_finish")
+                finishOpened = popupOpened;
+        }
+        EXPECT_TRUE(finishOpened) << what << ": open.gameplay_score, then open.gameplay_finish";
         const std::string players = readFile(gGameContext::getSaveFolder() + "players.xml");
         EXPECT_NE(players.find("<integer>" + std::to_string(profile().getProperty("player_money")) + "</integer>"),
                   std::string::npos)
@@ -487,6 +503,7 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             attempts = 0;
             // The option's level belongs to no pack: nothing is stored.
             m_trace.clear();
+            m_windowEvents.clear();
             m_expectedScore = 0;
             m_bonusMoney = 0;
             gPackList* packs = gGameContext::getPackList();
