@@ -40,12 +40,18 @@ class FlowRun : public ::testing::Test
         return now;
     }
 
+    // The screenshot run draws through GL into a real (Xvfb) window.
+    virtual bool headless() const { return true; }
+
     void SetUp() override
     {
         const std::string data = std::string(KES_BINARY_DIR) + "/sample";
         if (::access((data + "/Resources/data/share/image/title/splash_1.png").c_str(), R_OK) != 0)
             GTEST_SKIP() << "no sample data in " << data;
-        setenv("KES_HEADLESS", "1", 1);
+        if (headless())
+            setenv("KES_HEADLESS", "1", 1);
+        else
+            unsetenv("KES_HEADLESS");
         char pattern[] = "/tmp/kes_flow_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_home = pattern;
