@@ -11,7 +11,11 @@
 #include "game/logic/player.h"
 #include "game/screens/packs_window.h"
 #include "game/screens/levels_window.h"
+#include "game/logic/player_list.h"
 #include "game/screens/pause_window.h"
+#include "game/screens/screen_factory.h"
+#include "game/screens/title_window.h"
+#include <pugixml.hpp>
 
 namespace
 {
@@ -322,6 +326,86 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
     ASSERT_TRUE(shownAndIdle("levels"));
     EXPECT_EQ(list->getCurrentPackIndex(), 1);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+} // namespace
+
+namespace
+{
+
+class BannerFlow : public FlowRun
+{
+  protected:
+    SG_WINDOW_TITLE_TOP* banner()
+    {
+        return dynamic_cast<SG_WINDOW_TITLE_TOP*>(windows()->find("title_top"));
+    }
+};
+
+TEST_F(BannerFlow, GreetsTheCurrentPlayerAndForgetsADeletedOne)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    SG_WINDOW_TITLE_TOP* top = banner();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->getBigFont(), nullptr);
+    EXPECT_EQ(top->getGreeting(), L"Hello, %s!");
+    EXPECT_EQ(top->getPlayerName(), L"player");
+    EXPECT_GT(top->getHalfWidth(), 0.0f);
+
+    // Hover over the change-player line lights the greeting; losing the
+    // pointer or the focus puts it back.
+    int left = 0, top_ = 0, right = 0, bottom = 0;
+    top->hoverArea(left, top_, right, bottom);
+    inject(plat::EventType::MouseMove, 0, (left + right) / 2, (top_ + bottom) / 2);
+    frames(2);
+    EXPECT_EQ(top->getCurrentColor(), top->getHighlightColor());
+    inject(plat::EventType::MouseMove, 0, left, (top_ + bottom) / 2);
+    frames(2);
+    EXPECT_EQ(top->getCurrentColor(), top->getTextColor()) << "the border does not highlight";
+
+    // The profile goes away behind the banner's back: the next draw names
+    // the default player instead of reading the deleted one.
+    KCPlayerList* players = gGameContext::getPlayerList();
+    ASSERT_TRUE(players->removeByName(L"player"));
+    EXPECT_EQ(gGameContext::getCurrentPlayer(), nullptr);
+    frames(2);
+    EXPECT_EQ(top->getPlayerName(), L"Player");
+}
+
+TEST_F(BannerFlow, AMissingMediumFontLeavesNoHoverArea)
+{
+    load();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<window _type='SG_WINDOW_TITLE_TOP' _name='other_top'>"
+                                "<settings font_big='big' font_med='no_such_font'/><GUI/></window>"));
+    KCWindow* window = createGameWindow(doc);
+    auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(window);
+    ASSERT_NE(top, nullptr);
+    window->open();
+    EXPECT_NE(top->getBigFont(), nullptr);
+    EXPECT_EQ(top->getMediumFont(), nullptr);
+    EXPECT_FLOAT_EQ(top->getHalfWidth(), 0.0f);
+    EXPECT_EQ(top->onPointerMove(), nullptr);
+    window->close(true);
+    delete window;
+}
+
+TEST_F(FlowRun, ClosingTheWindowDuringLoadingStopsTheWorker)
+{
+    ASSERT_EQ(app().init(""), 1);
+    app().m_running = true;
+    frames(3);
+    ASSERT_EQ(gGamePhase, 0);
+    ASSERT_NE(gLoadingScreen, nullptr);
+    inject(plat::EventType::Close, 0);
+    for (int i = 0; i < 10 && app().m_running; ++i)
+        app().frameStep();
+    EXPECT_FALSE(app().m_running);
+    EXPECT_EQ(onGameExit(0), 1);
+    EXPECT_EQ(gLoadingScreen, nullptr);
+    EXPECT_EQ(gRenderer, nullptr);
+    m_started = false;
 }
 
 } // namespace
