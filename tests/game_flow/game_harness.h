@@ -1,0 +1,463 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/callback.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/random.h"
+#include "engine/data/property_map.h"
+#include "engine/graphics/renderer.h"
+#include "engine/gui/window.h"
+#include "engine/gui/window_manager.h"
+#include "game/logic/card.h"
+#include "game/logic/deck.h"
+#include "game/logic/game.h"
+#include "game/logic/game_board.h"
+#include "game/logic/game_context.h"
+#include "game/logic/game_events.h"
+#include "game/logic/game_main.h"
+#include "game/logic/gameplay.h"
+#include "game/logic/level_info.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/player.h"
+#include "game/logic/scoring.h"
+#include "platform/gpu/null/null_device.h"
+#include "platform/os/events.h"
+#include "platform/os/message_box.h"
+
+// Runs the real game in-process: gameMain's loop on the null device, input
+// injected through the platform layer's event queue, every frame given the
+// same frame time, on a copy of the sample data. A script of steps runs at
+// the end of each draw step once loading is over.
+namespace flowtest
+{
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kFrameLimit = 60 * 60 * 3;
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct EditionCase
+{
+    const char* edition;
+    const char* levelOption;
+    const char* pack;
+    bool chain;
+};
+
+class GameHarness;
+inline GameHarness* gFlow = nullptr;
+
+class GameHarness : public ::testing::Test
+{
+protected:
+    typedef std::function<void(const std::string& resources)> Patch;
+
+    // Copies the sample, lets the patch change the copy, and readies the
+    // game's entry. False (the test skips) without sample data.
+    bool prepare(const std::string& editionName, const std::string& levelOption, const Patch& patch = Patch())
+    {
+        const std::string sample = std::string(KES_BINARY_DIR) + "/sample/Resources";
+        if (::access((sample + "/game.plist").c_str(), R_OK) != 0)
+            return false;
+        // The engine's singletons live for the process: one game per process,
+        // which is how CTest runs these tests.
+        static int games = 0;
+        if (games++ > 0)
+            return false;
+        char pattern[] = "/tmp/kes_flow_XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return false;
+        m_folder = pattern;
+        EXPECT_EQ(std::system(("cp -r '" + sample + "' '" + m_folder + "/Resources'").c_str()), 0);
+        std::string settings = readFile(m_folder + "/Resources/game.plist");
+        const std::string from = "<string>pairs</string>";
+        const size_t at = settings.find(from);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            settings.replace(at, from.size(), "<string>" + editionName + "</string>");
+        std::ofstream(m_folder + "/Resources/game.plist") << settings;
+        if (patch)
+            patch(m_folder + "/Resources");
+        EXPECT_EQ(::mkdir((m_folder + "/run").c_str(), 0700), 0);
+
+        EXPECT_EQ(::chdir(m_folder.c_str()), 0);
+        setenv("KES_HEADLESS", "1", 1);
+        setenv("XDG_RUNTIME_DIR", (m_folder + "/run").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
+            m_boxes.push_back(caption + ": " + text);
+        });
+
+        gOptionsMap = new KCPropertyMap();
+        if (!levelOption.empty())
+            gOptionsMap->setText("level", levelOption);
+        KCRandom::instance()->setSeed(1);
+        gFlow = this;
+        runStartCallback = KCCallback::create(&GameHarness::onRunStart, nullptr, 0);
+        return true;
+    }
+
+    void TearDown() override
+    {
+        gFlow = nullptr;
+        plat::setMessageBoxSink(nullptr);
+        delete runStartCallback;
+        runStartCallback = nullptr;
+        delete m_gameDraw;
+        m_gameDraw = nullptr;
+        delete gOptionsMap;
+        gOptionsMap = nullptr;
+        if (!m_folder.empty())
+            std::system(("rm -rf '" + m_folder + "'").c_str());
+    }
+
+    // The loop has started: every draw step now goes through the script.
+    static int onRunStart(intptr_t)
+    {
+        gFlow->m_gameDraw = drawCallback;
+        drawCallback = KCCallback::create(&GameHarness::onDraw, nullptr, 0);
+        gApplication->m_drawRateCap = 0;
+        gApplication->m_updateRateCap = 0;
+        // Thousands of frames: the device keeps only a few records.
+        if (gRenderer != nullptr)
+            if (auto* device = dynamic_cast<plat::gpu::NullDevice*>(gRenderer->getDevice())) {
+                device->setRecordData(false);
+                device->setRecordLimit(64);
+            }
+        return 1;
+    }
+
+    static int onDraw(intptr_t)
+    {
+        gFrameTime = kFrameTime;
+        KCCallback::call(gFlow->m_gameDraw, 0);
+        gFlow->frame();
+        return 1;
+    }
+
+    void stop()
+    {
+        gApplication->m_running = false;
+        m_done = true;
+    }
+
+    void frame()
+    {
+        if (m_done)
+            return;
+        if (++m_frames > kFrameLimit) {
+            std::string trace;
+            for (const std::string& entry : m_trace)
+                trace += entry + "; ";
+            ADD_FAILURE() << "the script did not finish; step " << m_step << ", seen: " << trace
+                          << " throws " << board().getThrows().size() << " removed " << board().removedTargetCount()
+                          << " add pile " << board().cardsDeck().addPile().count() << " loaded "
+                          << gameplay().isLevelLoaded() << " active " << board().isActive();
+            stop();
+            return;
+        }
+        if (gGamePhase == 0) {
+            // Any key skips the loading screen's splash.
+            plat::Event key;
+            key.type = plat::EventType::KeyDown;
+            key.key = 32;
+            plat::injectEvent(key);
+            key.type = plat::EventType::KeyUp;
+            plat::injectEvent(key);
+            return;
+        }
+        if (m_wait > 0) {
+            --m_wait;
+            return;
+        }
+        gcGame* game = gGameContext::getGame();
+        if (game == nullptr || game->getGameplay() == nullptr) {
+            ADD_FAILURE() << "no game object";
+            stop();
+            return;
+        }
+        if (!idle())
+            return;
+        if (m_script.empty() || m_step >= m_script.size()) {
+            stop();
+            return;
+        }
+        // A step returns true when it is done; false to be asked again.
+        if (m_script[m_step]())
+            ++m_step;
+    }
+
+    gcGameplay& gameplay() { return *gGameContext::getGame()->getGameplay(); }
+    gcGameBoard& board() { return gameplay().board(); }
+    gPlayer_Solitaire& profile() { return *gGameContext::getCurrentPlayer(); }
+
+    bool idle()
+    {
+        if (board().flightsBusy() || gGameContext::isInputLocked())
+            return false;
+        for (const gcCard* c : board().cards())
+            if (c->isFlying())
+                return false;
+        // A popup over the level blocks its input until it has gone.
+        if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+            if (windows->findOpen("gameplay_score") != nullptr)
+                return false;
+        }
+        KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher();
+        return dispatcher == nullptr || dispatcher->getQueue().empty();
+    }
+
+    void clickAt(float x, float y)
+    {
+        plat::Event event;
+        event.x = int(std::lround(x));
+        event.y = int(std::lround(y));
+        event.type = plat::EventType::MouseMove;
+        plat::injectEvent(event);
+        event.key = 1;
+        event.type = plat::EventType::ButtonDown;
+        plat::injectEvent(event);
+        event.type = plat::EventType::ButtonUp;
+        plat::injectEvent(event);
+        // The queue is read at the next update step; give the moves time.
+        m_wait = 2;
+    }
+
+    void clickCard(const gcCard* card) { clickAt(card->transform().position.x, card->transform().position.y); }
+
+    std::vector<gcCard*> reachable()
+    {
+        std::vector<gcCard*> out;
+        for (gcCard* c : board().drawList())
+            if (c->isOpen() && !c->isRemoved() && c->isFaceShowing())
+                out.push_back(c);
+        if (board().deck().getRule() == gcDeck::kPairsRule)
+            for (gcCard* c : board().cardsDeck().topCards())
+                if (!c->isRemoved())
+                    out.push_back(c);
+        return out;
+    }
+
+    bool coversItsRank(const gcCard* c)
+    {
+        for (int id : c->getInfo().under)
+            if (const gcCard* below = board().deck().findCard(id))
+                if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
+                    return true;
+        return false;
+    }
+
+    // Clicks the best match on the board, or the HUD's draw button when
+    // there is none. False when there was nothing to do but draw.
+    bool playMove()
+    {
+        std::vector<gcCard*> open = reachable();
+        gcDeck& deck = board().deck();
+        if (deck.getRule() == gcDeck::kPairsRule) {
+            int best = -1;
+            gcCard* first = nullptr;
+            gcCard* second = nullptr;
+            for (size_t i = 0; i < open.size(); ++i)
+                for (size_t j = i + 1; j < open.size(); ++j) {
+                    if (!deck.isMatch(open[i], open[j]))
+                        continue;
+                    const int score = 1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
+                                      10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j]))) +
+                                      int(open[i]->isSpecial()) + int(open[j]->isSpecial());
+                    if (score > best) {
+                        best = score;
+                        first = open[i];
+                        second = open[j];
+                    }
+                }
+            if (first != nullptr) {
+                clickCard(first);
+                clickCard(second);
+                return true;
+            }
+        } else {
+            gcCard* best = nullptr;
+            int bestScore = -1;
+            for (gcCard* c : open) {
+                if (!deck.isMatch(deck.getOpenCard(), c))
+                    continue;
+                int follow = 0;
+                for (const gcCard* other : open)
+                    if (other != c && deck.isMatch(c, other))
+                        ++follow;
+                const int score = 100 * int(c->isSpecial()) + follow;
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = c;
+                }
+            }
+            if (best != nullptr) {
+                clickCard(best);
+                return true;
+            }
+        }
+        clickAt(365, 604);
+        return false;
+    }
+
+    bool sawTrace(const std::string& prefix) const
+    {
+        for (const std::string& entry : m_trace)
+            if (entry.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+
+    static void onScored(void* self, gcCard* a, gcCard* b)
+    {
+        auto* flow = static_cast<GameHarness*>(self);
+        const int targets = (a != nullptr && a->isSpecial()) + (b != nullptr && b->isSpecial());
+        flow->m_expectedScore +=
+            flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) * flow->gameplay().multiplier().value;
+        flow->countBonus();
+    }
+
+    // The gameplay scored the move before this listener heard of it.
+    void countBonus()
+    {
+        if (!gameplay().scoreHistory().empty() && gameplay().scoreHistory().back().bonusType == "player_money")
+            m_bonusMoney += gameplay().settings().bonusValues["player_money"];
+    }
+
+    static void onScoredChain(void* self, gcCard* card)
+    {
+        auto* flow = static_cast<GameHarness*>(self);
+        const gcCard* open = flow->board().deck().getOpenCard();
+        const int targets = (open != nullptr && open->isSpecial()) + (card != nullptr && card->isSpecial());
+        flow->m_expectedScore +=
+            flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) * flow->gameplay().multiplier().value;
+        flow->countBonus();
+    }
+
+    static void onWindowEvent(void* self, const std::string& text)
+    {
+        static_cast<GameHarness*>(self)->m_windowEvents.push_back(text);
+    }
+
+    // Watches the scores, the window manager's reports and the level's end.
+    bool attach()
+    {
+        gameplay().settings().bonusTable.setSeed(5);
+        gameplay().setFlowObserver([this](const std::string& entry) { m_trace.push_back(entry); });
+        bindGameEvent<kEventPairRemoved>(m_listener, this, &GameHarness::onScored);
+        bindGameEvent<kEventCardToOpenPile>(m_listener, this, &GameHarness::onScoredChain);
+        gGameContext::getEventDispatcher()->addListener(&m_listener);
+        if (KCWindowManager* windows = gGameContext::getWindowManager())
+            windows->setEventCallback(this, &GameHarness::onWindowEvent);
+        return true;
+    }
+
+    // Plays the loaded level until its end has shown the finish panel.
+    bool playToTheEnd()
+    {
+        if (sawTrace("finish_panel"))
+            return true;
+        playMove();
+        return false;
+    }
+
+    // Plays the level to its end; a deal the simple player lost is dealt
+    // again by loading the level anew.
+    bool playUntilCleared(int& attempts, const std::function<bool()>& reload)
+    {
+        if (!playToTheEnd())
+            return false;
+        if (cleared())
+            return true;
+        EXPECT_LT(++attempts, 8) << "no win in eight deals";
+        if (attempts >= 8)
+            return true;
+        m_trace.clear();
+        m_windowEvents.clear();
+        m_expectedScore = 0;
+        m_bonusMoney = 0;
+        EXPECT_TRUE(reload());
+        m_moneyAtStart = profile().getProperty("player_money");
+        return false;
+    }
+
+    // Every target gone; in the bowling edition, in every ball of the frame.
+    bool cleared()
+    {
+        const std::vector<int>& throws = board().getThrows();
+        if (throws.empty())
+            return false;
+        for (int pins : throws)
+            if (pins != board().getTargetCount())
+                return false;
+        return board().removedTargetCount() == board().getTargetCount();
+    }
+
+    void checkWin(const char* what)
+    {
+        EXPECT_TRUE(cleared()) << what;
+        EXPECT_EQ(gameplay().getValues().getInt("score_earned"), m_expectedScore) << what;
+        EXPECT_GT(m_expectedScore, 0) << what;
+        EXPECT_EQ(profile().getProperty("player_money"), m_moneyAtStart + m_expectedScore + m_bonusMoney) << what;
+        // The score popup, then the finish panel as its continuation.
+        bool popup = false;
+        bool finishAfterPopup = false;
+        for (const std::string& entry : m_trace) {
+            if (entry.compare(0, 11, "score_popup") == 0)
+                popup = true;
+            if (entry.compare(0, 12, "finish_panel") == 0)
+                finishAfterPopup = popup;
+        }
+        EXPECT_TRUE(finishAfterPopup) << what;
+        // The screens' window manager showed both windows, in that order.
+        bool popupOpened = false;
+        bool finishOpened = false;
+        for (const std::string& text : m_windowEvents) {
+            if (text == "open.gameplay_score")
+                popupOpened = true;
+            if (text == "open.gameplay_finish")
+                finishOpened = popupOpened;
+        }
+        EXPECT_TRUE(finishOpened) << what << ": open.gameplay_score, then open.gameplay_finish";
+        const std::string players = readFile(gGameContext::getSaveFolder() + "players.xml");
+        EXPECT_NE(players.find("<integer>" + std::to_string(profile().getProperty("player_money")) + "</integer>"),
+                  std::string::npos)
+            << what << ": players.xml holds the money";
+    }
+
+    std::vector<std::function<bool()>> m_script;
+    size_t m_step = 0;
+    int m_frames = 0;
+    int m_wait = 0;
+    bool m_done = false;
+    std::string m_folder;
+    std::vector<std::string> m_boxes;
+    std::vector<std::string> m_trace;
+    std::vector<std::string> m_windowEvents;
+    KCCallback* m_gameDraw = nullptr;
+    KES::gListener m_listener;
+    int m_expectedScore = 0;
+    int m_moneyAtStart = 0;
+    int m_bonusMoney = 0;
+};
+
+} // namespace flowtest
