@@ -409,3 +409,42 @@ TEST_F(FlowRun, ClosingTheWindowDuringLoadingStopsTheWorker)
 }
 
 } // namespace
+
+namespace
+{
+
+int g_continued = 0;
+void countContinuation(void*, KCWindow*)
+{
+    ++g_continued;
+}
+
+TEST_F(FlowRun, TheBlackScreenSwitchGoesOnOnceCoveredOrAtOnceWithoutACover)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title"));
+    g_continued = 0;
+    gGameContext::hideWindowWithBlackScreen("title", nullptr, &countContinuation);
+    EXPECT_EQ(g_continued, 0) << "waits for the cover";
+    ASSERT_TRUE(until([] { return g_continued == 1; }));
+    EXPECT_TRUE(hidden("title"));
+    // A later show of the cover runs nothing stale.
+    windows()->hide("window_black_screen");
+    ASSERT_TRUE(hidden("window_black_screen"));
+    windows()->show("window_black_screen");
+    ASSERT_TRUE(shownAndIdle("window_black_screen"));
+    EXPECT_EQ(g_continued, 1);
+    windows()->hide("window_black_screen");
+    ASSERT_TRUE(hidden("window_black_screen"));
+
+    // Without the cover the switch continues at once.
+    windows()->find("window_black_screen")->setName("renamed_cover");
+    windows()->show("title");
+    ASSERT_TRUE(shownAndIdle("title"));
+    gGameContext::hideWindowWithBlackScreen("title", nullptr, &countContinuation);
+    EXPECT_EQ(g_continued, 2);
+    EXPECT_TRUE(hidden("title"));
+    windows()->find("renamed_cover")->setName("window_black_screen");
+}
+
+} // namespace
