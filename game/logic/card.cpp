@@ -247,7 +247,9 @@ int gcCard::hoverTest()
 
 int gcCard::click(int)
 {
-    if (m_info.flying || gGameContext::isInputLocked() || !m_info.hover)
+    // A card showing its back keeps the hover it had when it was last open
+    // (hover tests leave it alone), so the back itself refuses the click.
+    if (m_info.flying || gGameContext::isInputLocked() || !m_info.hover || !isFaceShowing())
         return 0;
     if (m_info.selected)
         return 1;

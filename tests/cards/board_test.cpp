@@ -61,6 +61,9 @@ TEST_F(BoardTest, CoveringAndUncoveringAsCardsLeaveAndReturn)
     loadLayered();
     pair(2, 3);
     EXPECT_TRUE(card(1)->isOpen()) << "uncovered at once";
+    pointAt(card(1));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(card(1)->getInfo().hover);
     EXPECT_TRUE(card(1)->isFaceShowing());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(card(2)->isRemoved() && card(3)->isRemoved());
@@ -75,6 +78,13 @@ TEST_F(BoardTest, CoveringAndUncoveringAsCardsLeaveAndReturn)
     EXPECT_FLOAT_EQ(card(2)->transform().position.x, 220.0f);
     EXPECT_FLOAT_EQ(card(2)->transform().position.y, 290.0f);
     EXPECT_EQ(m_board->flights().pendingLandings(), 0u);
+
+    // Card 1 was last hovered while open; now covered, it must not take a
+    // click meant for the card on it.
+    EXPECT_TRUE(card(1)->getInfo().hover);
+    EXPECT_EQ(clickAt(card(2)), -109);
+    EXPECT_TRUE(card(2)->isSelected());
+    EXPECT_FALSE(card(1)->isSelected());
 }
 
 TEST_F(BoardTest, UndoingASlotPairLeavesNoLandingCallbackBehind)

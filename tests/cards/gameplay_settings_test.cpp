@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
+
 #include "engine/data/string_table.h"
+#include "platform/os/message_box.h"
 #include "game/logic/gameplay_settings.h"
 #include "tests/cards/board_fixture.h"
 
@@ -107,6 +110,13 @@ TEST(GameplaySettings, SampleDocumentHasEveryPart)
 TEST(GameplaySettingsDeathTest, AMissingDocumentEndsTheGame)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(gcGameplaySettings::fetch("data/share/main/other no_such_settings.xml"), ::testing::ExitedWithCode(255),
-                "no_such_settings.xml");
+    EXPECT_EXIT(
+        {
+            // The box goes to stderr, not to a window that would wait for a click.
+            plat::setMessageBoxSink([](const std::string& caption, const std::string& text) {
+                fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            });
+            gcGameplaySettings::fetch("data/share/main/other no_such_settings.xml");
+        },
+        ::testing::ExitedWithCode(255), "no_such_settings.xml");
 }
