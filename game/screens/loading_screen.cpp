@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/thread.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/value_types.h"
 #include "engine/data/resource_manager.h"
@@ -107,8 +108,11 @@ void gcLoadingScreen::readLayout()
 gcLoadingScreen::~gcLoadingScreen()
 {
     // The work may still run (the window closed during loading); it must be
-    // gone before the members it could reach.
+    // gone before the members it could reach. A worker that has finished is
+    // joined too: nothing asks for its exit code once the screen is gone.
     stopWorker();
+    if (m_thread != nullptr && m_thread->terminate())
+        m_thread = nullptr;
     KCRenderer* renderer = KCRenderer::instance();
     if (m_backColor)
     {
