@@ -1,0 +1,145 @@
+#include "tests/game_flow/game_harness.h"
+
+#include "game/logic/cards_deck.h"
+#include "game/logic/card_pile.h"
+
+namespace flowtest
+{
+namespace
+{
+
+// The scoring and the tutorial limits on a level the real game loaded.
+class ScoringFlow : public GameHarness
+{
+protected:
+    void SetUp() override
+    {
+        if (!prepare("pairs", "Pack01/level01.xml"))
+            GTEST_SKIP() << "no sample data, or a game ran in this process already";
+    }
+
+    void run()
+    {
+        EXPECT_EQ(gameMain(0), 100500);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
+        EXPECT_EQ(m_step, m_script.size()) << "every step ran";
+    }
+
+    std::vector<gcCard*> boardCards(bool special, size_t count)
+    {
+        std::vector<gcCard*> out;
+        for (gcCard* c : board().cards())
+            if (c->isSpecial() == special && !c->isRemoved() && out.size() < count)
+                out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
+{
+    m_script = {
+        [&] {
+            struct Case
+            {
+                int specials;
+                int multiplier;
+                int score;
+            } cases[] = {{2, 2, 60}, {1, 1, 20}, {0, 3, 30}};
+            gameplay().getScores().setInt("no_special", 10);
+            gameplay().getScores().setInt("special_one", 20);
+            gameplay().getScores().setInt("special_two", 30);
+            for (const Case& c : cases) {
+                std::vector<gcCard*> targets = boardCards(true, size_t(c.specials));
+                std::vector<gcCard*> others = boardCards(false, size_t(2 - c.specials));
+                targets.insert(targets.end(), others.begin(), others.end());
+                EXPECT_EQ(targets.size(), 2u);
+                for (gcCard* t : targets)
+                    t->setBonus(false);
+                const int earned = gameplay().getValues().getInt("score_earned");
+                const int money = profile().getProperty("player_money");
+                gameplay().multiplier().value = c.multiplier;
+                gameplay().scorePair(targets[0], targets[1]);
+                EXPECT_EQ(gameplay().getValues().getInt("score_earned"), earned + c.score) << c.specials;
+                EXPECT_EQ(profile().getProperty("player_money"), money + c.score) << c.specials;
+                const std::string saved = readFile(gGameContext::getSaveFolder() + "players.xml");
+                EXPECT_NE(saved.find("<integer>" + std::to_string(money + c.score) + "</integer>"), std::string::npos)
+                    << "saved after every scored pair";
+                gameplay().takeBackScore();
+                EXPECT_EQ(gameplay().getValues().getInt("score_earned"), earned);
+                EXPECT_EQ(profile().getProperty("player_money"), money);
+            }
+            return true;
+        },
+    };
+    run();
+}
+
+TEST_F(ScoringFlow, UndoingABonusPairTakesTheBonusBack)
+{
+    m_script = {
+        [&] {
+            gcGameplaySettings& settings = gameplay().settings();
+            settings.bonusTable.clear();
+            settings.bonusTable.add("player_joker_amount", 1.0f);
+            settings.bonusValues["player_joker_amount"] = 2;
+            profile().setProperty("player_joker_amount", 1);
+            std::vector<gcCard*> pair = boardCards(false, 2);
+            pair[0]->setBonus(true);
+            const int money = profile().getProperty("player_money");
+            gameplay().scorePair(pair[0], pair[1]);
+            EXPECT_EQ(profile().getProperty("player_joker_amount"), 3);
+            EXPECT_EQ(gameplay().scoreHistory().back().bonusType, "player_joker_amount");
+            gameplay().takeBackScore();
+            EXPECT_EQ(profile().getProperty("player_joker_amount"), 1);
+            EXPECT_EQ(profile().getProperty("player_money"), money);
+            EXPECT_TRUE(gameplay().scoreHistory().empty());
+            return true;
+        },
+    };
+    run();
+}
+
+TEST_F(ScoringFlow, TutorialStepLimitsInput)
+{
+    m_script = {
+        [&] {
+            // Early steps change nothing.
+            gameplay().applyTutorialLimits(2, {"add_deck"});
+            EXPECT_FALSE(board().isInputBlocked());
+            EXPECT_FALSE(board().cardsDeck().isDisabled());
+
+            clickAt(365, 604);
+            return true;
+        },
+        [&] {
+            gcCard* slotTop = board().cardsDeck().firstTopCard();
+            EXPECT_NE(slotTop, nullptr) << "a draw put a card in a slot";
+            if (slotTop == nullptr)
+                return true;
+            gcCard* named = boardCards(false, 1)[0];
+            gameplay().applyTutorialLimits(5, {"card_" + std::to_string(named->getId()), "card_-1", "HUD_buttons"});
+            EXPECT_EQ(slotTop->getValue(), named->getValue()) << "the slot card takes the named card's value";
+            EXPECT_EQ(board().deck().getAllowed(), (std::vector<int>{named->getId(), slotTop->getId()}));
+            EXPECT_FALSE(board().isInputBlocked()) << "cards were named";
+            EXPECT_TRUE(board().cardsDeck().isDisabled()) << "the add deck was not";
+            for (KCWindow* window : gameplay().hud().getAllWindows())
+                EXPECT_EQ(window->isInputLocked(), window->getName() != "HUD_buttons") << window->getName();
+
+            gameplay().applyTutorialLimits(3, {"add_deck"});
+            EXPECT_TRUE(board().isInputBlocked());
+            EXPECT_FALSE(board().cardsDeck().isDisabled());
+            gameplay().applyTutorialLimits(3, {"all_card"});
+            EXPECT_FALSE(board().isInputBlocked());
+
+            gGameContext::getGame()->doAction("level_unblock_input");
+            EXPECT_TRUE(board().deck().getAllowed().empty());
+            for (KCWindow* window : gameplay().hud().getAllWindows())
+                EXPECT_FALSE(window->isInputLocked());
+            return true;
+        },
+    };
+    run();
+}
+
+} // namespace
+} // namespace flowtest
