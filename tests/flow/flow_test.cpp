@@ -12,6 +12,8 @@
 #include "game/screens/packs_window.h"
 #include "game/screens/levels_window.h"
 #include "game/logic/player_list.h"
+#include "engine/gui/label.h"
+#include "game/screens/mode_select_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/title_window.h"
@@ -445,6 +447,63 @@ TEST_F(FlowRun, TheBlackScreenSwitchGoesOnOnceCoveredOrAtOnceWithoutACover)
     EXPECT_EQ(g_continued, 2);
     EXPECT_TRUE(hidden("title"));
     windows()->find("renamed_cover")->setName("window_black_screen");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FlowRun, LockedHardModeAndLockedPacks)
+{
+    load();
+    // A busy window eats presses: the banner must have finished showing.
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    clickWidget("title", 1);
+    ASSERT_TRUE(shownAndIdle("mode_select"));
+    auto* mode = dynamic_cast<SG_WINDOW_GAME_MODE*>(windows()->find("mode_select"));
+    ASSERT_NE(mode, nullptr);
+    auto* easyScore = dynamic_cast<KES::KC_GUI_WLABEL*>(mode->getGuiRoot()->findById(4));
+    ASSERT_NE(easyScore, nullptr);
+    EXPECT_EQ(easyScore->getText(), L"Easy score: 0");
+    EXPECT_EQ(mode->getEasyTemplate(), L"Easy score: %d");
+
+    // Hard is still locked: the notice shows over the still shown screen,
+    // and any click on it closes it.
+    clickWidget("mode_select", 3);
+    ASSERT_TRUE(shownAndIdle("mode_select_pack_lock"));
+    EXPECT_TRUE(isShown("mode_select"));
+    EXPECT_EQ(gGameContext::getCurrentPlayer()->getDifficulty(), 0);
+    clickWidget("mode_select_pack_lock", 1);
+    EXPECT_TRUE(hidden("mode_select_pack_lock"));
+
+    clickWidget("mode_select", 2);
+    ASSERT_TRUE(shownAndIdle("packs"));
+    auto* packs = dynamic_cast<gcWindow_Pack*>(windows()->find("packs"));
+    ASSERT_NE(packs, nullptr);
+    const bool passed = gGameContext::getCurrentPlayer()->m_passedTutorial;
+    EXPECT_EQ(packs->getPages().isPagingEnabled(), passed) << "page turns only after the tutorial";
+    KCPagesItem* locked = packs->getPages().getItems()[1];
+    EXPECT_FALSE(locked->getTopWidget()->isEnabled());
+    EXPECT_EQ(static_cast<gcPagesItem_Pack*>(locked)->getScoreText(), L"0/18");
+    // A locked pack becomes the current one; after the tutorial it tells
+    // why it stays shut, before it nothing happens.
+    const KES::KS_POINT at = centre(locked->getTopWidget());
+    clickAt(at.x, at.y);
+    frames(30);
+    EXPECT_EQ(gGameContext::getPackList()->getCurrentPackIndex(), 1);
+    EXPECT_FALSE(isShown("levels"));
+    EXPECT_EQ(isShown("pack_lock"), passed);
+    if (passed)
+    {
+        clickWidget("pack_lock", 5);
+        EXPECT_TRUE(hidden("pack_lock"));
+    }
+
+    // Back leads to the main menu once the pack screen has hidden.
+    clickWidget("packs", 1);
+    ASSERT_TRUE(shownAndIdle("title"));
+    EXPECT_TRUE(hidden("packs"));
 }
 
 } // namespace
