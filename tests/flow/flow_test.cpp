@@ -12,7 +12,9 @@
 #include "game/screens/packs_window.h"
 #include "game/screens/levels_window.h"
 #include "game/logic/player_list.h"
+#include "engine/gui/button.h"
 #include "engine/gui/label.h"
+#include "game/screens/finish_panel.h"
 #include "game/screens/mode_select_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
@@ -504,6 +506,59 @@ TEST_F(FlowRun, LockedHardModeAndLockedPacks)
     clickWidget("packs", 1);
     ASSERT_TRUE(shownAndIdle("title"));
     EXPECT_TRUE(hidden("packs"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FlowRun, FinishPanelOnAPacksLastLevelTellsWhatIsMissing)
+{
+    load();
+    gPackList* list = gGameContext::getPackList();
+    list->selectPack(0);
+    gPackInfo* pack = list->getCurrentPack();
+    ASSERT_NE(pack, nullptr);
+    struct Case
+    {
+        int level;
+        bool missingShown;
+        int nextState;
+    } cases[] = {
+        {pack->getLevelCount() - 1, true, KES::KC_GUI_BUTTON5::kDisabled},
+        {0, false, KES::KC_GUI_BUTTON5::kNormal},
+    };
+    const int missing = list->getScoreMissing(pack->getName(), 0);
+    ASSERT_GT(missing, 0) << "a fresh player has scored nothing yet";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        list->setCurrentLevel(c.level);
+        auto* panel = dynamic_cast<SG_FINISH_PANEL*>(windows()->enqueue("gameplay_finish"));
+        ASSERT_NE(panel, nullptr);
+        panel->setResultTexts(L"3/5", L"4/5");
+        ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+        KCGuiRoot* gui = panel->getGuiRoot();
+        auto* label = dynamic_cast<KES::KC_GUI_WLABEL*>(gui->findById(SG_FINISH_PANEL::kMissingLabel));
+        auto* next = dynamic_cast<KES::KC_GUI_BUTTON5*>(gui->findById(SG_FINISH_PANEL::kNextLevel));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(label->isVisible(), c.missingShown);
+        if (c.missingShown)
+        {
+            EXPECT_EQ(label->getText(), std::to_wstring(missing) + L" more points open the next pack");
+        }
+        EXPECT_EQ(next->getState(), c.nextState);
+        auto* level = dynamic_cast<KES::KC_GUI_WLABEL*>(gui->findById(SG_FINISH_PANEL::kLevelLabel));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->getText(), L"Level " + std::to_wstring(c.level + 1));
+        // Restart hides it, and a hidden panel closes itself.
+        clickWidget("gameplay_finish", SG_FINISH_PANEL::kRestart);
+        ASSERT_TRUE(hidden("gameplay_finish"));
+        EXPECT_FALSE(panel->isOpen());
+        EXPECT_EQ(panel->getLastButton(), SG_FINISH_PANEL::kRestart);
+    }
 }
 
 } // namespace
