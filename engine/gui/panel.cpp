@@ -11,20 +11,83 @@
 namespace KES
 {
 
-namespace
-{
+KC_GUI_PANEL_BASE::KC_GUI_PANEL_BASE(int32_t id, bool movable) : KC_GUI_OBJECT(id), m_movable(movable) {}
 
-void replaceOwned(KCCallback*& slot, KCCallback* callback)
+KC_GUI_PANEL_BASE::~KC_GUI_PANEL_BASE()
 {
-    if (slot != callback)
-        delete slot;
-    slot = callback;
+    delete m_dragCallback;
 }
 
-} // namespace
+void KC_GUI_PANEL_BASE::setDragCallback(KCCallback* callback)
+{
+    if (m_dragCallback != callback)
+        delete m_dragCallback;
+    m_dragCallback = callback;
+}
+
+KS_GUI_EVENT* KC_GUI_PANEL_BASE::onPointerMove()
+{
+    m_event.code = kGuiEventNone;
+    if (!m_loaded)
+        return nullptr;
+    const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
+    if (inside && !m_hover)
+    {
+        callEnter();
+        m_event.code = kGuiEventEntered;
+        m_hover = true;
+    }
+    else if (!inside && m_hover)
+    {
+        callLeave();
+        m_event.code = kGuiEventLeft;
+        m_hover = false;
+    }
+    if (m_dragging && m_movable)
+    {
+        setPosition(m_pointerX - float(m_dragOffsetX), m_pointerY - float(m_dragOffsetY), 0.0f);
+        if (m_dragCallback)
+            KCCallback::call(m_dragCallback, reinterpret_cast<intptr_t>(this));
+        m_event.code = kGuiEventDragged;
+    }
+    return eventIfSet();
+}
+
+KS_GUI_EVENT* KC_GUI_PANEL_BASE::onPress()
+{
+    m_event.code = kGuiEventNone;
+    if (!m_loaded || !guiLeftButtonPressed())
+        return nullptr;
+    if (m_hover)
+    {
+        m_dragOffsetX = int32_t(m_pointerX - m_transform->position.x);
+        m_dragOffsetY = int32_t(m_pointerY - m_transform->position.y);
+        m_dragging = true;
+        m_active = true;
+        callPress();
+        m_event.code = kGuiEventPressed;
+    }
+    else
+    {
+        m_active = false;
+    }
+    return eventIfSet();
+}
+
+KS_GUI_EVENT* KC_GUI_PANEL_BASE::onRelease()
+{
+    m_event.code = kGuiEventNone;
+    if (m_loaded && m_hover && m_active && guiLeftButtonReleased())
+    {
+        m_dragging = false;
+        callClick();
+        m_event.code = kGuiEventClicked;
+    }
+    return eventIfSet();
+}
 
 KC_GUI_PANEL::KC_GUI_PANEL(int32_t id, const std::string& textureName)
-    : KC_GUI_OBJECT(id), m_textureName(textureName)
+    : KC_GUI_PANEL_BASE(id, true), m_textureName(textureName)
 {
     m_typeId = kGuiTypePanel;
 }
@@ -33,12 +96,6 @@ KC_GUI_PANEL::~KC_GUI_PANEL()
 {
     widgetReleaseTexture(m_quad);
     delete m_quad;
-    delete m_dragCallback;
-}
-
-void KC_GUI_PANEL::setDragCallback(KCCallback* callback)
-{
-    replaceOwned(m_dragCallback, callback);
 }
 
 void KC_GUI_PANEL::loadResources()
@@ -84,67 +141,6 @@ void KC_GUI_PANEL::setSize(int32_t width, int32_t height)
     }
 }
 
-KS_GUI_EVENT* KC_GUI_PANEL::onPointerMove()
-{
-    m_event.code = kGuiEventNone;
-    if (!m_loaded)
-        return nullptr;
-    const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
-    if (inside && !m_hover)
-    {
-        callEnter();
-        m_event.code = kGuiEventEntered;
-        m_hover = true;
-    }
-    else if (!inside && m_hover)
-    {
-        callLeave();
-        m_event.code = kGuiEventLeft;
-        m_hover = false;
-    }
-    if (m_dragging && m_movable)
-    {
-        setPosition(m_pointerX - float(m_dragOffsetX), m_pointerY - float(m_dragOffsetY), 0.0f);
-        if (m_dragCallback)
-            KCCallback::call(m_dragCallback, reinterpret_cast<intptr_t>(this));
-        m_event.code = kGuiEventDragged;
-    }
-    return eventIfSet();
-}
-
-KS_GUI_EVENT* KC_GUI_PANEL::onPress()
-{
-    m_event.code = kGuiEventNone;
-    if (!m_loaded || !guiLeftButtonPressed())
-        return nullptr;
-    if (m_hover)
-    {
-        m_dragOffsetX = int32_t(m_pointerX - m_transform->position.x);
-        m_dragOffsetY = int32_t(m_pointerY - m_transform->position.y);
-        m_dragging = true;
-        m_active = true;
-        callPress();
-        m_event.code = kGuiEventPressed;
-    }
-    else
-    {
-        m_active = false;
-    }
-    return eventIfSet();
-}
-
-KS_GUI_EVENT* KC_GUI_PANEL::onRelease()
-{
-    m_event.code = kGuiEventNone;
-    if (m_loaded && m_hover && m_active && guiLeftButtonReleased())
-    {
-        m_dragging = false;
-        callClick();
-        m_event.code = kGuiEventClicked;
-    }
-    return eventIfSet();
-}
-
 void KC_GUI_PANEL::draw()
 {
     if (m_quad && m_visible)
@@ -157,7 +153,7 @@ void KC_GUI_PANEL::setAlpha(float alpha)
         m_quad->setAlpha(alpha);
 }
 
-KC_GUI_PANEL9::KC_GUI_PANEL9(int32_t id, const std::string* textureNames) : KC_GUI_OBJECT(id)
+KC_GUI_PANEL9::KC_GUI_PANEL9(int32_t id, const std::string* textureNames) : KC_GUI_PANEL_BASE(id, false)
 {
     m_typeId = kGuiTypePanel9;
     if (textureNames)
@@ -172,12 +168,6 @@ KC_GUI_PANEL9::~KC_GUI_PANEL9()
         delete quad;
         quad = nullptr;
     }
-    delete m_dragCallback;
-}
-
-void KC_GUI_PANEL9::setDragCallback(KCCallback* callback)
-{
-    replaceOwned(m_dragCallback, callback);
 }
 
 // Texture addressing per piece, the field of bits 15-16 of the state word:
@@ -275,67 +265,6 @@ void KC_GUI_PANEL9::layout()
     // the widget's pivot, so it must be the centre as well, or only the
     // upper-left quarter would answer.
     m_transform->setPivot(m_width / 2, m_height / 2, m_transform->pivot.z);
-}
-
-KS_GUI_EVENT* KC_GUI_PANEL9::onPointerMove()
-{
-    m_event.code = kGuiEventNone;
-    if (!m_loaded)
-        return nullptr;
-    const bool inside = m_hitZone.containsPoint(m_pointerX, m_pointerY);
-    if (inside && !m_hover)
-    {
-        callEnter();
-        m_event.code = kGuiEventEntered;
-        m_hover = true;
-    }
-    else if (!inside && m_hover)
-    {
-        callLeave();
-        m_event.code = kGuiEventLeft;
-        m_hover = false;
-    }
-    if (m_dragging && m_movable)
-    {
-        setPosition(m_pointerX - float(m_dragOffsetX), m_pointerY - float(m_dragOffsetY), 0.0f);
-        if (m_dragCallback)
-            KCCallback::call(m_dragCallback, reinterpret_cast<intptr_t>(this));
-        m_event.code = kGuiEventDragged;
-    }
-    return eventIfSet();
-}
-
-KS_GUI_EVENT* KC_GUI_PANEL9::onPress()
-{
-    m_event.code = kGuiEventNone;
-    if (!m_loaded || !guiLeftButtonPressed())
-        return nullptr;
-    if (m_hover)
-    {
-        m_dragOffsetX = int32_t(m_pointerX - m_transform->position.x);
-        m_dragOffsetY = int32_t(m_pointerY - m_transform->position.y);
-        m_dragging = true;
-        m_active = true;
-        callPress();
-        m_event.code = kGuiEventPressed;
-    }
-    else
-    {
-        m_active = false;
-    }
-    return eventIfSet();
-}
-
-KS_GUI_EVENT* KC_GUI_PANEL9::onRelease()
-{
-    m_event.code = kGuiEventNone;
-    if (m_loaded && m_hover && m_active && guiLeftButtonReleased())
-    {
-        m_dragging = false;
-        callClick();
-        m_event.code = kGuiEventClicked;
-    }
-    return eventIfSet();
 }
 
 void KC_GUI_PANEL9::draw()

@@ -13,24 +13,18 @@ namespace KES
 
 class KC_QUAD_MESH;
 
-// A textured rectangle centred on its position that reports enter, leave,
-// press and click, and follows the pointer while dragged when movable.
-class KC_GUI_PANEL : public KC_GUI_OBJECT
+// What both panels share: enter, leave, press and click on a rectangular
+// hit zone, and following the pointer while dragged when movable.
+class KC_GUI_PANEL_BASE : public KC_GUI_OBJECT
 {
   public:
-    KC_GUI_PANEL(int32_t id, const std::string& textureName);
-    ~KC_GUI_PANEL() override;
+    ~KC_GUI_PANEL_BASE() override;
 
-    void draw() override;
     KS_GUI_EVENT* onRelease() override;
     KS_GUI_EVENT* onPress() override;
     KS_GUI_EVENT* onPointerMove() override;
     float getWidth() override { return m_width; }
     float getHeight() override { return m_height; }
-    void setSize(int32_t width, int32_t height) override;
-    void loadResources() override;
-    void releaseResources() override;
-    void setAlpha(float alpha) override;
 
     void setMovable(bool movable) { m_movable = movable; }
     bool isMovable() const { return m_movable; }
@@ -39,27 +33,49 @@ class KC_GUI_PANEL : public KC_GUI_OBJECT
     KCCallback* getDragCallback() const { return m_dragCallback; }
     bool isHover() const { return m_hover; }
     bool isDragging() const { return m_dragging; }
+    bool isLoaded() const { return m_loaded; }
+
+  protected:
+    KC_GUI_PANEL_BASE(int32_t id, bool movable);
+
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    KC_HIT_ZONE m_hitZone;
+    bool m_loaded = false;
+
+  private:
+    bool m_movable = false;
+    KCCallback* m_dragCallback = nullptr;
+    bool m_hover = false;
+    bool m_dragging = false;
+    int32_t m_dragOffsetX = 0;
+    int32_t m_dragOffsetY = 0;
+};
+
+// A textured rectangle centred on its position; movable by default.
+class KC_GUI_PANEL : public KC_GUI_PANEL_BASE
+{
+  public:
+    KC_GUI_PANEL(int32_t id, const std::string& textureName);
+    ~KC_GUI_PANEL() override;
+
+    void draw() override;
+    void setSize(int32_t width, int32_t height) override;
+    void loadResources() override;
+    void releaseResources() override;
+    void setAlpha(float alpha) override;
+
     KC_QUAD_MESH* getQuad() const { return m_quad; }
 
   private:
-    bool m_movable = true;
-    KCCallback* m_dragCallback = nullptr;
     std::string m_textureName;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
-    int32_t m_dragOffsetX = 0;
-    int32_t m_dragOffsetY = 0;
     KC_QUAD_MESH* m_quad = nullptr;
-    KC_HIT_ZONE m_hitZone;
-    bool m_hover = false;
-    bool m_dragging = false;
-    bool m_loaded = false;
 };
 
 // A nine-slice panel: four corners, four edges and a centre laid out around
 // the widget's position at any size not below its corners; the edges and the
-// centre repeat their textures at 1:1.
-class KC_GUI_PANEL9 : public KC_GUI_OBJECT
+// centre repeat their textures at 1:1. Not movable by default.
+class KC_GUI_PANEL9 : public KC_GUI_PANEL_BASE
 {
   public:
     enum Piece
@@ -81,22 +97,11 @@ class KC_GUI_PANEL9 : public KC_GUI_OBJECT
     ~KC_GUI_PANEL9() override;
 
     void draw() override;
-    KS_GUI_EVENT* onRelease() override;
-    KS_GUI_EVENT* onPress() override;
-    KS_GUI_EVENT* onPointerMove() override;
-    float getWidth() override { return m_width; }
-    float getHeight() override { return m_height; }
     void setSize(int32_t width, int32_t height) override;
     void loadResources() override;
     void releaseResources() override;
     void setAlpha(float alpha) override;
 
-    void setMovable(bool movable) { m_movable = movable; }
-    bool isMovable() const { return m_movable; }
-    void setDragCallback(KCCallback* callback);
-    KCCallback* getDragCallback() const { return m_dragCallback; }
-    bool isDragging() const { return m_dragging; }
-    bool isLoaded() const { return m_loaded; }
     float getMinWidth() const { return m_minWidth; }
     float getMinHeight() const { return m_minHeight; }
     KC_QUAD_MESH* getPiece(int piece) const { return m_quads[piece]; }
@@ -105,20 +110,10 @@ class KC_GUI_PANEL9 : public KC_GUI_OBJECT
   private:
     void layout();
 
-    bool m_movable = false;
-    KCCallback* m_dragCallback = nullptr;
-    bool m_hover = false;
-    bool m_dragging = false;
-    int32_t m_dragOffsetX = 0;
-    int32_t m_dragOffsetY = 0;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
     float m_minWidth = 0.0f;
     float m_minHeight = 0.0f;
     std::string m_textureNames[kPieceCount];
     KC_QUAD_MESH* m_quads[kPieceCount] = {};
-    KC_HIT_ZONE m_hitZone;
-    bool m_loaded = false;
 };
 
 } // namespace KES
