@@ -9,6 +9,17 @@
 namespace KES
 {
 
+namespace
+{
+void setCorner(KS_VERTEX& vertex, float x, float y, float u, float v)
+{
+    vertex.x = x;
+    vertex.y = y;
+    vertex.z = 0.0f;
+    vertex.setUV(u, v);
+}
+} // namespace
+
 G_TEXT_MESH::G_TEXT_MESH() = default;
 
 G_TEXT_MESH::~G_TEXT_MESH()
@@ -196,22 +207,10 @@ int G_TEXT_MESH::layout(const wchar_t* text, size_t length)
         const float x1 = x0 + float(glyph->width);
         const float y1 = y0 + float(glyph->height);
         KS_VERTEX* v = &m_vertices[size_t(quads) * 4];
-        v[0].x = x0;
-        v[0].y = y0;
-        v[0].z = 0.0f;
-        v[0].setUV(glyph->left, glyph->top);
-        v[1].x = x1;
-        v[1].y = y0;
-        v[1].z = 0.0f;
-        v[1].setUV(glyph->right, glyph->top);
-        v[2].x = x1;
-        v[2].y = y1;
-        v[2].z = 0.0f;
-        v[2].setUV(glyph->right, glyph->bottom);
-        v[3].x = x0;
-        v[3].y = y1;
-        v[3].z = 0.0f;
-        v[3].setUV(glyph->left, glyph->bottom);
+        setCorner(v[0], x0, y0, glyph->left, glyph->top);
+        setCorner(v[1], x1, y0, glyph->right, glyph->top);
+        setCorner(v[2], x1, y1, glyph->right, glyph->bottom);
+        setCorner(v[3], x0, y1, glyph->left, glyph->bottom);
         ++quads;
         x += float(glyph->xAdvance);
         previous = code;
