@@ -3,8 +3,25 @@
 #include "engine/gui/bot_lerp.h"
 #include "engine/gui/gui_object.h"
 
-KCBot_GuiShow::KCBot_GuiShow(KES::KC_GUI_OBJECT* widget, float duration, float delay)
+KCBot_GuiFade::KCBot_GuiFade(KES::KC_GUI_OBJECT* widget, float duration, float delay)
     : KCBot(delay), m_widget(widget), m_duration(duration)
+{
+}
+
+void KCBot_GuiFade::setAlpha(void* self, float* alpha)
+{
+    KCBot_GuiFade* bot = static_cast<KCBot_GuiFade*>(self);
+    if (bot->m_widget)
+        bot->m_widget->setAlphaTree(*alpha);
+}
+
+void KCBot_GuiFade::startFade(float from, float to)
+{
+    m_bots.add(new KCBot_LerpTick<float>(m_duration, from, to, this, &KCBot_GuiFade::setAlpha, 0.0f));
+}
+
+KCBot_GuiShow::KCBot_GuiShow(KES::KC_GUI_OBJECT* widget, float duration, float delay)
+    : KCBot_GuiFade(widget, duration, delay)
 {
     setName("bot_gui_show");
     if (m_widget)
@@ -14,13 +31,6 @@ KCBot_GuiShow::KCBot_GuiShow(KES::KC_GUI_OBJECT* widget, float duration, float d
     }
 }
 
-void KCBot_GuiShow::setAlpha(void* self, float* alpha)
-{
-    KCBot_GuiShow* bot = static_cast<KCBot_GuiShow*>(self);
-    if (bot->m_widget)
-        bot->m_widget->setAlphaTree(*alpha);
-}
-
 void KCBot_GuiShow::onStart()
 {
     if (m_widget)
@@ -28,7 +38,7 @@ void KCBot_GuiShow::onStart()
         m_widget->setVisible(true);
         m_widget->setAlphaTree(0.0f);
     }
-    m_bots.add(new KCBot_LerpTick<float>(m_duration, 0.0f, 1.0f, this, &KCBot_GuiShow::setAlpha, 0.0f));
+    startFade(0.0f, 1.0f);
 }
 
 int KCBot_GuiShow::tick(float)
@@ -47,16 +57,9 @@ void KCBot_GuiShow::finish()
 }
 
 KCBot_GuiHide::KCBot_GuiHide(KES::KC_GUI_OBJECT* widget, float duration, float delay)
-    : KCBot(delay), m_widget(widget), m_duration(duration)
+    : KCBot_GuiFade(widget, duration, delay)
 {
     setName("bot_gui_hide");
-}
-
-void KCBot_GuiHide::setAlpha(void* self, float* alpha)
-{
-    KCBot_GuiHide* bot = static_cast<KCBot_GuiHide*>(self);
-    if (bot->m_widget)
-        bot->m_widget->setAlphaTree(*alpha);
 }
 
 void KCBot_GuiHide::onStart()
@@ -72,7 +75,7 @@ void KCBot_GuiHide::onStart()
     }
     if (m_widget)
         m_widget->setAlphaTree(1.0f);
-    m_bots.add(new KCBot_LerpTick<float>(m_duration, 1.0f, 0.0f, this, &KCBot_GuiHide::setAlpha, 0.0f));
+    startFade(1.0f, 0.0f);
 }
 
 int KCBot_GuiHide::tick(float)
