@@ -173,3 +173,45 @@ TEST_F(CardsDeckTest, ChainLevelStartsWithAnOpenCard)
     EXPECT_EQ(cardsDeck().addPile().count(), 5);
     EXPECT_EQ(m_board->deck().getOpenCard(), nullptr);
 }
+
+TEST_F(CardsDeckTest, FlyingTopCardsMoveTheirPilesToTheEndOfTheDrawOrder)
+{
+    start(gcDeck::kPairsRule, false);
+    loadStock(6, 1);
+    m_host->slots = 3;
+    cardsDeck().refreshSlotCount();
+    // add pile, abyss, three slots; only the second slot's top card flies.
+    cardsDeck().take();
+    ASSERT_TRUE(settle());
+    gcCardPile& flyingSlot = cardsDeck().slot(1);
+    flyingSlot.top()->info().flying = true;
+    cardsDeck().sortPiles();
+    const std::vector<gcCardPile*>& piles = cardsDeck().piles();
+    ASSERT_EQ(piles.size(), 5u);
+    EXPECT_EQ(piles.back(), &flyingSlot);
+    for (size_t i = 0; i + 1 < piles.size(); ++i)
+        EXPECT_NE(piles[i], &flyingSlot);
+    flyingSlot.top()->info().flying = false;
+}
+
+TEST_F(CardsDeckTest, ChainRestartSendsTheOpenPileBackAndOpensAgain)
+{
+    start(gcDeck::kChainRule, false);
+    ASSERT_TRUE(loadLevel(parseLevel(R"(<level numberOfCardsInStockPile="3" deck="12 30 5">
+        <card id="1" x="300" y="200" assignedValue="11" isSpecial="true"/>
+        <card id="2" x="600" y="200" assignedValue="0" isSpecial="true"/></level>)")));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(m_board->deck().getOpenCard()->getId(), 10001);
+    clickAt(card(1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cardsDeck().slot(0).count(), 2);
+    ASSERT_TRUE(m_board->restart());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(card(1)->isRemoved());
+    EXPECT_EQ(m_board->drawList().size(), 2u);
+    EXPECT_EQ(cardsDeck().slot(0).count(), 1) << "the board card left the open pile";
+    ASSERT_NE(m_board->deck().getOpenCard(), nullptr);
+    EXPECT_EQ(m_board->deck().getOpenCard()->getValue(), 12) << "the stock's first card is open again";
+    EXPECT_EQ(cardsDeck().addPile().count(), 2);
+    EXPECT_EQ(m_host->started, 2);
+}
