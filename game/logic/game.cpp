@@ -61,7 +61,7 @@ bool failStep(const std::string& name)
 // What the cards and the board ask of the game.
 class gcGame::Host : public gcPlayHost
 {
-public:
+  public:
     explicit Host(gcGame* game) : m_game(game) {}
 
     void doAction(const std::string& action) override { m_game->doAction(action); }
@@ -77,19 +77,21 @@ public:
     }
     void returnJoker() override
     {
-        if (gPlayer_Solitaire* player = gGameContext::getCurrentPlayer()) {
+        if (gPlayer_Solitaire* player = gGameContext::getCurrentPlayer())
+        {
             player->addProperty("player_joker_amount", 1);
             player->subtractProperty("player_joker_counter", 1);
         }
     }
 
-private:
+  private:
     gcGame* m_game = nullptr;
 };
 
 bool gGameCursor::load(const std::string& resourceName)
 {
-    pugi::xml_document* document = gResourceManager != nullptr ? gResourceManager->getXml(resourceName) : nullptr;
+    pugi::xml_document* document =
+        gResourceManager != nullptr ? gResourceManager->getXml(resourceName) : nullptr;
     if (document == nullptr)
         return false;
     const std::string file = firstElement(*document).attribute("file").as_string("");
@@ -152,7 +154,8 @@ bool gcGame::init()
     m_template.readXml(firstElement(*templateDocument));
     releaseXml(templateDocument);
 
-    if (players != nullptr) {
+    if (players != nullptr)
+    {
         if (players->getCount() > 0)
             selectPlayer(players->getCurrent());
         else if (gGameContext::getEdition().getBool("default_player"))
@@ -165,7 +168,8 @@ bool gcGame::init()
     if (!m_cursor.load(kCursorFile))
         return failStep(kCursorFile);
 
-    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+    {
         const std::string scenes = gGameContext::getEdition().getString("scenes");
         if (!windows->loadWindowList(scenes))
             return failStep(scenes);
@@ -204,11 +208,13 @@ void gcGame::preparePacks()
 
 void gcGame::showMainMenu(bool allowAd)
 {
-    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+    {
         windows->show("window_background", false);
         windows->show("title", true);
     }
-    if (allowAd && m_adBeforeMainMenu) {
+    if (allowAd && m_adBeforeMainMenu)
+    {
         m_adBeforeMainMenu = false;
         // Ads hook: the placement "BeforeMainMenu".
     }
@@ -223,7 +229,8 @@ gPlayer_Solitaire* gcGame::createPlayer(const std::wstring& name)
         return nullptr;
     auto* profile = new gPlayer_Solitaire(m_template);
     profile->setName(name);
-    if (!players->add(profile)) {
+    if (!players->add(profile))
+    {
         delete profile;
         return nullptr;
     }
@@ -248,12 +255,14 @@ void gcGame::selectPlayer(gPlayer_Solitaire* profile)
     // The listeners of the option events change the display mode, the
     // cursor and the volumes: off the main thread (the loader runs the first
     // selection) they run at the main thread's next pump instead.
-    plat::runOnMainThread([] {
-        if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
-            for (int id : {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces, kEventWindowMode,
-                           kEventCursor})
-                dispatcher->send(id);
-    });
+    plat::runOnMainThread(
+        []
+        {
+            if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+                for (int id : {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces,
+                               kEventWindowMode, kEventCursor})
+                    dispatcher->send(id);
+        });
 
     checkTrophies();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
@@ -292,14 +301,16 @@ bool gcGame::playLevel(int levelIndex, const std::string& packName)
         return false;
     if (!m_gameplay->loadLevel(pack->getFolder() + " " + level->getFile()))
         return false;
-    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+    {
         windows->hideAll(false);
         windows->closeAll(false);
     }
     if (!profile->m_passedTutorial && profile->getProperty("player_undo_amount") == 0)
         profile->addProperty("player_undo_amount", 1);
     if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
-        for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"})
+        for (const char* name :
+             {"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"})
             dispatcher->sendNamePlist(kEventPropertyChanged, name, &profile->getProperties());
     m_gameplay->setBackground(pack->getBackground());
     return true;
@@ -315,7 +326,8 @@ bool gcGame::playLevelFile(const std::string& path)
             c = ' ';
     if (!m_gameplay->loadLevel(name))
         return false;
-    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+    {
         windows->hideAll(false);
         windows->closeAll(false);
     }
@@ -333,7 +345,8 @@ int gcGame::doAction(const std::string& action)
 {
     if (beginsWith(action, "level_"))
         return m_gameplay ? m_gameplay->doAction(action) : 0;
-    if (beginsWith(action, "buy")) {
+    if (beginsWith(action, "buy"))
+    {
         // Shop hook: gcGame::buy(action) once the catalogue exists.
         return 0;
     }
@@ -433,7 +446,8 @@ void gcGame::shutdown()
     if (gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer())
         profile->releaseCardFaces();
     // Particle hook: release the effects' textures.
-    if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+    if (KCWindowManager* windows = gGameContext::getWindowManager())
+    {
         windows->hideAll(false);
         windows->closeAll(true);
     }

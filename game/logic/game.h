@@ -32,7 +32,7 @@ struct gGameCursor
 // when one is won, routes pointer input and runs the per-frame work.
 class gcGame : public gOptionsListener
 {
-public:
+  public:
     static const char* const kFontsFile;
     static const char* const kStringsFile;
     static const char* const kCursorFile;
@@ -82,7 +82,7 @@ public:
     void onCardFaces() override;
     void onCardBack() override;
 
-private:
+  private:
     class Host;
 
     gPlayer_Solitaire m_template;

@@ -27,11 +27,20 @@
 
 namespace
 {
-KCEventDispatcher* dispatcher() { return gGameContext::getEventDispatcher(); }
+KCEventDispatcher* dispatcher()
+{
+    return gGameContext::getEventDispatcher();
+}
 
-gcGame* game() { return gGameContext::getGame(); }
+gcGame* game()
+{
+    return gGameContext::getGame();
+}
 
-gPlayer_Solitaire* player() { return gGameContext::getCurrentPlayer(); }
+gPlayer_Solitaire* player()
+{
+    return gGameContext::getCurrentPlayer();
+}
 
 void playSound(const char* name)
 {
@@ -72,10 +81,12 @@ const TrophyTest kTrophyTests[] = {
     {"player_joker_counter",
      {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
     {"player_shuffle_counter",
-     {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name", "achievements_txt_reshuffle03_name"}},
+     {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
+      "achievements_txt_reshuffle03_name"}},
     {"player_slots_amount", {"trophy_slots", nullptr, nullptr}},
     {"player_strike_counter_max",
-     {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name", "achievements_txt_score_max03_name"}},
+     {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
+      "achievements_txt_score_max03_name"}},
     {"player_money",
      {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
     {"player_undo_bought", {"achievements_txt_mulligan_name", nullptr, nullptr}},
@@ -83,7 +94,8 @@ const TrophyTest kTrophyTests[] = {
 } // namespace
 
 gcGameplay::gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay, void* relayUser)
-    : m_board(new gcGameBoard(sheet)), m_hud(new KCWindowManager(&createHudWindow, gGameContext::getStringTable()))
+    : m_board(new gcGameBoard(sheet)),
+      m_hud(new KCWindowManager(&createHudWindow, gGameContext::getStringTable()))
 {
     m_values.setListener(relayUser, relay);
     m_hud->setSoundCallback(this, &playHudSound);
@@ -95,7 +107,8 @@ gcGameplay::gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay, vo
 gcGameplay::~gcGameplay()
 {
     m_history.clear();
-    if (m_background != nullptr) {
+    if (m_background != nullptr)
+    {
         m_background->releaseTexture();
         delete m_background;
     }
@@ -107,7 +120,8 @@ bool gcGameplay::init()
     const bool loaded = m_hud->loadWindowList(listName);
 
     pugi::xml_document* document = gcGameplaySettings::fetch(gcGameplaySettings::documentName());
-    if (document != nullptr) {
+    if (document != nullptr)
+    {
         const pugi::xml_node root = gcGameplaySettings::root(*document);
         m_settings.readGameprocess(root, gGameContext::getStringTable());
         gcGameplaySettings::release(document);
@@ -178,7 +192,8 @@ bool gcGameplay::loadLevel(const std::string& resourceName)
 
 void gcGameplay::setBackground(const std::string& spriteName)
 {
-    if (m_background != nullptr) {
+    if (m_background != nullptr)
+    {
         m_background->releaseTexture();
         delete m_background;
         m_background = nullptr;
@@ -269,7 +284,8 @@ void gcGameplay::publishLevelValues()
 
     std::string packName;
     if (packs != nullptr)
-        if (gPackInfo* pack = packs->getCurrentPack()) {
+        if (gPackInfo* pack = packs->getCurrentPack())
+        {
             std::wstring localised;
             if (const KCStringTable* table = gGameContext::getStringTable())
                 table->getWideFromString(localised, pack->getNameInGame());
@@ -283,8 +299,8 @@ void gcGameplay::publishLevelValues()
     m_values.setInt("multipler_value", m_multiplier.value);
 
     if (KCEventDispatcher* d = dispatcher())
-        for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_slots_amount", "player_money",
-                                 "player_undo_amount"})
+        for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_slots_amount",
+                                 "player_money", "player_undo_amount"})
             d->sendNamePlist(kEventPropertyChanged, name, &profile->getProperties());
 }
 
@@ -292,7 +308,8 @@ void gcGameplay::publishMultiplier()
 {
     m_values.setFloat("multipler_percent", m_multiplier.percent);
     const int shown = m_values.getInt("multipler_value");
-    if (shown != m_multiplier.value) {
+    if (shown != m_multiplier.value)
+    {
         m_values.setInt("multipler_value", m_multiplier.value);
         if (m_multiplier.value > shown)
             playSound("multiplier");
@@ -343,7 +360,8 @@ void gcGameplay::takeBackScore()
     if (profile != nullptr)
         profile->subtractProperty("player_money", entry.score);
     saveGame();
-    if (profile != nullptr && gcScoring::isPlayerProperty(entry.bonusType)) {
+    if (profile != nullptr && gcScoring::isPlayerProperty(entry.bonusType))
+    {
         auto it = m_settings.bonusValues.find(entry.bonusType);
         profile->subtractProperty(entry.bonusType, it != m_settings.bonusValues.end() ? it->second : 0);
     }
@@ -356,7 +374,8 @@ std::string gcGameplay::drawBonus()
     const std::string type = gcScoring::drawBonusType(m_settings.bonusTable, passed);
     auto value = m_settings.bonusValues.find(type);
     const int amount = value != m_settings.bonusValues.end() ? value->second : 0;
-    if (gcScoring::isPlayerProperty(type)) {
+    if (gcScoring::isPlayerProperty(type))
+    {
         if (profile != nullptr)
             profile->addProperty(type, amount);
         std::wstring text;
@@ -365,12 +384,15 @@ std::string gcGameplay::drawBonus()
             formatWString(text, format->second, amount);
         trace("bonus_popup " + wideToUtf8(text));
         if (KCWindowManager* screens = gGameContext::getWindowManager())
-            if (auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score"))) {
+            if (auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")))
+            {
                 popup->setBonusText(text);
                 popup->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, nullptr);
                 screens->enqueue("gameplay_score");
             }
-    } else if (passed) {
+    }
+    else if (passed)
+    {
         m_board->autoPair();
     }
     return type;
@@ -437,7 +459,8 @@ void gcGameplay::payRefunds()
     if (profile == nullptr || profile->m_passedTutorial || m_refundsPaid)
         return;
     m_refundsPaid = true;
-    for (const std::unique_ptr<KICommandBase>& command : m_history.getCommands()) {
+    for (const std::unique_ptr<KICommandBase>& command : m_history.getCommands())
+    {
         const std::string& name = command->getName();
         if (name == "joker_use")
             profile->addProperty("player_joker_amount", 1);
@@ -456,14 +479,19 @@ void gcGameplay::applyTutorialLimits(int stepIndex, const std::vector<std::strin
     bool addDeckBlocked = true;
     bool boardBlocked = true;
     gcCard* firstOfPair = nullptr;
-    for (const std::string& name : enableNames) {
-        if (beginsWith(name, "card_")) {
+    for (const std::string& name : enableNames)
+    {
+        if (beginsWith(name, "card_"))
+        {
             int id = stringToInt(name.substr(5));
-            if (id == -1 && firstOfPair != nullptr) {
+            if (id == -1 && firstOfPair != nullptr)
+            {
                 gcCardsDeck& cards = m_board->cardsDeck();
-                for (int i = 0; i < cards.slotCount(); ++i) {
+                for (int i = 0; i < cards.slotCount(); ++i)
+                {
                     gcCard* top = cards.slot(i).top();
-                    if (top != nullptr) {
+                    if (top != nullptr)
+                    {
                         top->setValue(firstOfPair->getValue());
                         id = top->getId();
                         break;
@@ -473,11 +501,17 @@ void gcGameplay::applyTutorialLimits(int stepIndex, const std::vector<std::strin
             gcCard* allowed = m_board->deck().allowCard(id);
             firstOfPair = firstOfPair == nullptr ? allowed : nullptr;
             boardBlocked = false;
-        } else if (beginsWith(name, "HUD_")) {
+        }
+        else if (beginsWith(name, "HUD_"))
+        {
             m_hud->setInputLocked(false, name.c_str());
-        } else if (name == "add_deck") {
+        }
+        else if (name == "add_deck")
+        {
             addDeckBlocked = false;
-        } else if (name == "all_card") {
+        }
+        else if (name == "all_card")
+        {
             boardBlocked = false;
         }
     }
@@ -502,7 +536,8 @@ void gcGameplay::resume()
     // or the next pause would not pause.
     if (m_pauseCount > 0)
         --m_pauseCount;
-    if (m_pauseCount < 1) {
+    if (m_pauseCount < 1)
+    {
         if (KCWindowManager* screens = gGameContext::getWindowManager())
             screens->hide("gameplay_pause");
         // Tutorial hook: KCTutorialSequence::resume.
@@ -561,7 +596,8 @@ void gcGameplay::onNextLevelLeft(void* self)
 int gcGameplay::doAction(const std::string& action)
 {
     gPlayer_Solitaire* profile = player();
-    if (action == "level_use_joker") {
+    if (action == "level_use_joker")
+    {
         if (profile == nullptr || profile->getProperty("player_joker_amount") == 0)
             return 0;
         m_board->deck().clearSelection();
@@ -570,54 +606,84 @@ int gcGameplay::doAction(const std::string& action)
             m_history.execute(new sgCommand_JokerUse(m_board->deck().getOpenCard()));
         else
             m_jokerArmed = true;
-    } else if (action == "level_use_shuffle") {
+    }
+    else if (action == "level_use_shuffle")
+    {
         m_history.execute(new sgCommand_ShuffleUse(m_board.get()));
-    } else if (action == "level_take_from_add_deck") {
+    }
+    else if (action == "level_take_from_add_deck")
+    {
         m_history.execute(new sgCommand_TakeFromAddDeck(&m_board->cardsDeck()));
-    } else if (action == "level_close_levels") {
+    }
+    else if (action == "level_close_levels")
+    {
         leaveTo(&gcGameplay::onLevelsLeft);
-    } else if (action == "level_close_main_menu") {
+    }
+    else if (action == "level_close_main_menu")
+    {
         leaveTo(&gcGameplay::onMainMenuLeft);
-    } else if (action == "level_pause") {
+    }
+    else if (action == "level_pause")
+    {
         ++m_pauseCount;
         // Tutorial hook: KCTutorialSequence::suspend.
-    } else if (action == "level_resume") {
+    }
+    else if (action == "level_resume")
+    {
         resume();
-    } else if (action == "level_restart") {
+    }
+    else if (action == "level_restart")
+    {
         // Tutorial hook: back to the checkpoint when the running step is not
         // one.
-        if (!m_board->flightsBusy()) {
+        if (!m_board->flightsBusy())
+        {
             m_jokerArmed = false;
             payRefunds();
             m_board->restart();
             resume();
         }
-    } else if (action == "level_block_input") {
+    }
+    else if (action == "level_block_input")
+    {
         blockInput(true);
-    } else if (action == "level_unblock_input") {
+    }
+    else if (action == "level_unblock_input")
+    {
         blockInput(false);
-    } else if (action == "level_next_level") {
+    }
+    else if (action == "level_next_level")
+    {
         gPackList* packs = gGameContext::getPackList();
         gPackInfo* pack = packs != nullptr ? packs->getCurrentPack() : nullptr;
         if (pack == nullptr)
             return 0;
-        if (packs->getCurrentLevel() + 1 >= pack->getLevelCount()) {
+        if (packs->getCurrentLevel() + 1 >= pack->getLevelCount())
+        {
             m_board->leave(&gcGameplay::onLevelsLeft, this);
             m_hud->hideAll(false);
-        } else {
+        }
+        else
+        {
             resume();
             m_board->leave(&gcGameplay::onNextLevelLeft, this);
         }
-    } else if (action == "level_undo") {
+    }
+    else if (action == "level_undo")
+    {
         if (profile != nullptr && profile->getProperty("player_undo_amount") > 0 && !m_board->flightsBusy() &&
-            m_history.undo()) {
+            m_history.undo())
+        {
             profile->subtractProperty("player_undo_amount", 1);
             profile->addProperty("player_undo_counter", 1);
         }
-    } else if (beginsWith(action, "level_open")) {
+    }
+    else if (beginsWith(action, "level_open"))
+    {
         std::vector<std::string> pieces;
         size_t start = 0;
-        while (start < action.size()) {
+        while (start < action.size())
+        {
             const size_t end = action.find(' ', start);
             const size_t stop = end == std::string::npos ? action.size() : end;
             if (stop > start)
@@ -642,7 +708,8 @@ void gcGameplay::showScorePopup(void (*continuation)(void*), int kind, int remov
     KCWindowManager* screens = gGameContext::getWindowManager();
     auto* popup =
         screens != nullptr ? dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")) : nullptr;
-    if (popup == nullptr) {
+    if (popup == nullptr)
+    {
         if (continuation != nullptr)
             continuation(this);
         return;
@@ -672,17 +739,20 @@ void gcGameplay::showFinishPanel()
     const bool bowling = isBowling();
     const std::wstring separator = bowling ? L" " : L"/";
     std::wstring attempt;
-    gcScoring::formatProgressValues(attempt, m_board->getThrows(), m_board->getTargetCount(), separator, bowling);
+    gcScoring::formatProgressValues(attempt, m_board->getThrows(), m_board->getTargetCount(), separator,
+                                    bowling);
     std::wstring stored;
     gPackList* packs = gGameContext::getPackList();
     if (gLevelInfo* info = packs != nullptr ? packs->getCurrentLevelInfo() : nullptr)
-        gcScoring::formatProgressValues(stored, info->getValues(), m_board->getTargetCount(), separator, bowling);
+        gcScoring::formatProgressValues(stored, info->getValues(), m_board->getTargetCount(), separator,
+                                        bowling);
     trace("finish_panel " + wideToUtf8(attempt) + "|" + wideToUtf8(stored));
     KCWindowManager* screens = gGameContext::getWindowManager();
     if (screens == nullptr)
         return;
     auto* panel = dynamic_cast<SG_FINISH_PANEL*>(screens->enqueue("gameplay_finish"));
-    if (panel != nullptr && packs != nullptr && packs->getCurrentPackLevel() != nullptr) {
+    if (panel != nullptr && packs != nullptr && packs->getCurrentPackLevel() != nullptr)
+    {
         panel->setThrowResult(throwKind(), m_board->removedTargetCount());
         panel->setResultTexts(attempt, stored);
     }
@@ -690,7 +760,8 @@ void gcGameplay::showFinishPanel()
 
 void gcGameplay::endLevel()
 {
-    if (gPlayer_Solitaire* profile = player()) {
+    if (gPlayer_Solitaire* profile = player())
+    {
         int counter = profile->getProperty("player_strike_counter");
         int best = profile->getProperty("player_strike_counter_max");
         gcScoring::updateStrikeCounters(throwKind(), counter, best);
@@ -705,18 +776,24 @@ void gcGameplay::endLevel()
 
 void gcGameplay::endOfDeal(bool addPileEmpty)
 {
-    if (addPileEmpty) {
-        if (!isBowling()) {
-            if (m_board->cardsDeck().recycle()) {
+    if (addPileEmpty)
+    {
+        if (!isBowling())
+        {
+            if (m_board->cardsDeck().recycle())
+            {
                 showScorePopup(nullptr);
                 return;
             }
-        } else if (m_board->cardsDeck().recycle() && frameGoesOn()) {
+        }
+        else if (m_board->cardsDeck().recycle() && frameGoesOn())
+        {
             showScorePopup(nullptr);
             return;
         }
     }
-    if (frameGoesOn()) {
+    if (frameGoesOn())
+    {
         // The popup tells what this ball did: read it before the next ball
         // is dealt and the board's count starts again.
         const int kind = throwKind();
@@ -731,10 +808,13 @@ void gcGameplay::endOfDeal(bool addPileEmpty)
 void gcGameplay::onCardSelected(void* self, gcCard* card)
 {
     auto* gameplay = static_cast<gcGameplay*>(self);
-    if (gameplay->m_jokerArmed) {
+    if (gameplay->m_jokerArmed)
+    {
         if (gameplay->m_history.execute(new sgCommand_JokerUse(card)))
             gameplay->m_jokerArmed = false;
-    } else {
+    }
+    else
+    {
         playSound("card_select");
     }
 }
@@ -753,11 +833,26 @@ void gcGameplay::onChainMoveLegal(void* self, gcCard* card)
     gameplay->m_history.execute(new sgCommand_RemoveChain(&gameplay->m_board->deck(), card));
 }
 
-void gcGameplay::onCardToOpenPile(void* self, gcCard* card) { static_cast<gcGameplay*>(self)->scoreOpenPileMove(card); }
-void gcGameplay::onPairRemoved(void* self, gcCard* a, gcCard* b) { static_cast<gcGameplay*>(self)->scorePair(a, b); }
-void gcGameplay::onPairRestored(void* self, gcCard*, gcCard*) { static_cast<gcGameplay*>(self)->takeBackScore(); }
-void gcGameplay::onAddDeckExhausted(void* self) { static_cast<gcGameplay*>(self)->endOfDeal(true); }
-void gcGameplay::onLevelComplete(void* self) { static_cast<gcGameplay*>(self)->endOfDeal(false); }
+void gcGameplay::onCardToOpenPile(void* self, gcCard* card)
+{
+    static_cast<gcGameplay*>(self)->scoreOpenPileMove(card);
+}
+void gcGameplay::onPairRemoved(void* self, gcCard* a, gcCard* b)
+{
+    static_cast<gcGameplay*>(self)->scorePair(a, b);
+}
+void gcGameplay::onPairRestored(void* self, gcCard*, gcCard*)
+{
+    static_cast<gcGameplay*>(self)->takeBackScore();
+}
+void gcGameplay::onAddDeckExhausted(void* self)
+{
+    static_cast<gcGameplay*>(self)->endOfDeal(true);
+}
+void gcGameplay::onLevelComplete(void* self)
+{
+    static_cast<gcGameplay*>(self)->endOfDeal(false);
+}
 
 void gcGameplay::onLevelStarted(void* self)
 {
@@ -793,7 +888,8 @@ void gcGameplay::onTakeBegins(void* self)
 {
     auto* gameplay = static_cast<gcGameplay*>(self);
     for (gcCard* top : gameplay->m_board->cardsDeck().topCards())
-        if (gcCard* match = gameplay->m_board->findMatch(top)) {
+        if (gcCard* match = gameplay->m_board->findMatch(top))
+        {
             match->shake();
             return;
         }

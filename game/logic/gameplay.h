@@ -29,7 +29,7 @@ class G_SPRITE;
 // finish panel.
 class gcGameplay : public KES::gListener, public KICommandDelegate
 {
-public:
+  public:
     struct ScoreEntry
     {
         int score = 0;
@@ -42,7 +42,8 @@ public:
     typedef std::function<void(const std::string& entry)> FlowObserver;
 
     // The values' change function relays every change as event 18.
-    explicit gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay = nullptr, void* relayUser = nullptr);
+    explicit gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay = nullptr,
+                        void* relayUser = nullptr);
     ~gcGameplay() override;
     gcGameplay(const gcGameplay&) = delete;
     gcGameplay& operator=(const gcGameplay&) = delete;
@@ -97,7 +98,7 @@ public:
     void commandExecuted(KICommandBase* command) override;
     void commandUndone(KICommandBase* command) override;
 
-private:
+  private:
     void registerEvents();
     void endOfDeal(bool addPileEmpty);
     void endLevel();

@@ -23,9 +23,11 @@ void gcMultiplier::addActionTime()
 {
     // Past the last positive unit a move would take time away; it keeps the
     // last positive one instead.
-    for (int k = value; k >= 1; --k) {
+    for (int k = value; k >= 1; --k)
+    {
         const float unit = unitTime(k);
-        if (unit > 0.0f) {
+        if (unit > 0.0f)
+        {
             time += unit;
             return;
         }
@@ -38,7 +40,8 @@ int gcMultiplier::valueForTime(float t) const
     float rest = t;
     // Every positive block is at least as long as the one after it, so the
     // loop ends at the first block that does not fit or is not positive.
-    for (;;) {
+    for (;;)
+    {
         const float block = blockTime(k);
         if (block <= 0.0f || rest - block < 0.0f)
             break;
@@ -61,7 +64,8 @@ float gcMultiplier::percentForTime(float t, int k) const
 
 bool gcMultiplier::step(float dt)
 {
-    if (time <= 0.0f) {
+    if (time <= 0.0f)
+    {
         // The step that ran the time out changed the value and left the
         // percent of the old block behind; it goes with the time.
         if (percent == 0.0f)
@@ -71,12 +75,14 @@ bool gcMultiplier::step(float dt)
     }
     time = std::max(0.0f, time - dt);
     const int next = valueForTime(time);
-    if (next != value) {
+    if (next != value)
+    {
         value = next;
         return true;
     }
     const float nextPercent = percentForTime(time, value);
-    if (nextPercent != percent) {
+    if (nextPercent != percent)
+    {
         percent = nextPercent;
         return true;
     }

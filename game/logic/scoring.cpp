@@ -31,9 +31,11 @@ int sumProgressValues(const std::vector<int>& values)
 int throwKind(const std::vector<int>& throws, int targetCount, bool bowling, int levelNumber, bool firstPass)
 {
     int sum = sumProgressValues(throws);
-    if (bowling && levelNumber == 10) {
+    if (bowling && levelNumber == 10)
+    {
         sum = 0;
-        for (size_t i = 0; i < throws.size(); ++i) {
+        for (size_t i = 0; i < throws.size(); ++i)
+        {
             sum += throws[i];
             if (sum >= 10 && i + 1 < throws.size())
                 sum = 0;
@@ -52,7 +54,8 @@ bool frameGoesOn(bool bowling, int frame, const std::vector<int>& throws)
         return false;
     const size_t n = throws.size();
     const int sum = sumProgressValues(throws);
-    if (frame == 10) {
+    if (frame == 10)
+    {
         if (n >= 3)
             return false;
         if (sum >= 10)
@@ -71,11 +74,14 @@ bool isBetterResult(const std::vector<int>& stored, const std::vector<int>& thro
 
 void updateStrikeCounters(int kind, int& counter, int& counterMax)
 {
-    if (kind == kStrike) {
+    if (kind == kStrike)
+    {
         ++counter;
         if (counter > counterMax)
             counterMax = counter;
-    } else {
+    }
+    else
+    {
         counter = 0;
     }
 }
@@ -84,20 +90,25 @@ void formatProgressValues(std::wstring& out, const std::vector<int>& values, int
                           const std::wstring& separator, bool bowling)
 {
     out.clear();
-    if (!bowling) {
+    if (!bowling)
+    {
         out = std::to_wstring(sumProgressValues(values)) + separator + std::to_wstring(targetCount);
         return;
     }
     int ball = 0;
     int carried = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
+    for (size_t i = 0; i < values.size(); ++i)
+    {
         const int v = values[i];
         ++ball;
-        if (v + carried == 10) {
+        if (v + carried == 10)
+        {
             out += ball == 1 ? L"X" : L"/";
             ball = 0;
             carried = 0;
-        } else {
+        }
+        else
+        {
             carried = ball > 1 ? v : v + carried;
             out += std::to_wstring(carried);
         }

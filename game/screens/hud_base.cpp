@@ -33,7 +33,8 @@ void gcHUD_Base::setActionSink(void* user, ActionFunction function)
 
 void gcHUD_Base::runAction(const std::string& action)
 {
-    if (gActionFunction != nullptr) {
+    if (gActionFunction != nullptr)
+    {
         gActionFunction(gActionUser, action);
         return;
     }
@@ -79,7 +80,8 @@ void gcHUD_Base::resolveStoreLinks()
     gcGame* game = gGameContext::getGame();
     if (game == nullptr)
         return;
-    for (const gcHudRules::Element& element : m_rules.elements()) {
+    for (const gcHudRules::Element& element : m_rules.elements())
+    {
         KES::KC_GUI_OBJECT* target = widget(element.first);
         if (target == nullptr || !element.second.has("link"))
             continue;

@@ -17,7 +17,7 @@ class gPlist;
 // (event 18 carries every change) and clicks run game actions.
 class gcHUD_Base : public KCWindow, public KES::gListener
 {
-public:
+  public:
     gcHUD_Base();
     ~gcHUD_Base() override = default;
 
@@ -35,7 +35,7 @@ public:
     static void setActionSink(void* user, ActionFunction function);
     static void runAction(const std::string& action);
 
-protected:
+  protected:
     void onSettings(const pugi::xml_node& element) override;
     void onButton(int widgetId) override;
     // Whether clicks run the elements' actions.
@@ -44,7 +44,7 @@ protected:
     gcHudRules m_rules;
     KCPropertyMap m_properties;
 
-private:
+  private:
     static void onPropertyEvent(void* self, const std::string& name, KES::gPlist* dictionary);
     void resolveStoreLinks();
 };

@@ -23,7 +23,8 @@ namespace
 {
 uint32_t packColor(const KES::KS_COLORf& c)
 {
-    auto channel = [](float v) -> uint32_t {
+    auto channel = [](float v) -> uint32_t
+    {
         if (v <= 0.0f)
             return 0;
         if (v >= 1.0f)
@@ -83,7 +84,8 @@ void gcHUD_Counter::onPropertyChanged(const std::string& name, KES::gPlist* dict
         return;
     const int value = dictionary->getInt(name);
     const int gain = value - m_last;
-    if (gain > 0 && m_last != 0 && value != 0 && m_flyLabel != nullptr) {
+    if (gain > 0 && m_last != 0 && value != 0 && m_flyLabel != nullptr)
+    {
         std::wstring text;
         formatWString(text, m_format, gain);
         m_queue.push_back(text);
@@ -104,7 +106,7 @@ void gcHUD_Counter::startFirst()
     move->setFinishCallback(this, &gcHUD_Counter::onFlyEnded);
     m_bots.add(move);
     m_bots.add(new KCBot_LerpTick<KES::KS_COLORf>(m_flyTime, m_startColor, m_endColor, this,
-                                                   &gcHUD_Counter::onFlyColor, 0.0f));
+                                                  &gcHUD_Counter::onFlyColor, 0.0f));
 }
 
 void gcHUD_Counter::onFlyColor(void* self, KES::KS_COLORf* color)

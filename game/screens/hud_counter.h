@@ -25,7 +25,7 @@ extern const char* const kHudEffectText;
 // text flies wait their turn.
 class gcHUD_Counter : public gcHUD_Base
 {
-public:
+  public:
     void onPropertyChanged(const std::string& name, KES::gPlist* dictionary) override;
 
     const std::deque<std::wstring>& flyQueue() const { return m_queue; }
@@ -38,12 +38,12 @@ public:
     // "AARRGGBB" in base 16, each channel over 255.
     static KES::KS_COLORf parseColor(const std::string& text);
 
-protected:
+  protected:
     void onGuiLoaded(const pugi::xml_node& element) override;
     void onSettings(const pugi::xml_node& element) override;
     void onShowBegin() override;
 
-private:
+  private:
     void startFirst();
     static void onFlyColor(void* self, KES::KS_COLORf* color);
     static void onFlyEnded(void* self);
@@ -63,13 +63,13 @@ private:
 // part of the current block ("multipler_percent") picks.
 class gcHUD_Multipler : public gcHUD_Counter
 {
-public:
+  public:
     void onPropertyChanged(const std::string& name, KES::gPlist* dictionary) override;
     KES::G_ANIMATION* animation() const { return m_animation; }
 
-protected:
+  protected:
     void onOpen() override;
 
-private:
+  private:
     KES::G_ANIMATION* m_animation = nullptr;
 };

@@ -55,7 +55,8 @@ void gcHUD_LevelProgress::onOpen()
 void gcHUD_LevelProgress::changeBy(int amount, bool play)
 {
     m_counter += amount;
-    if (play && m_animation != nullptr) {
+    if (play && m_animation != nullptr)
+    {
         m_animation->setFrame(0);
         m_animation->play();
     }
@@ -165,17 +166,20 @@ void gcHUD_LevelProgress_Bowling::draw()
     KES::KS_TRANSFORM3* transform = m_slotImage->getTransform();
     const KES::KS_VECTOR3f home = transform->position;
     m_slotImage->setVisible(true);
-    for (int i = 0; i < m_slots; ++i) {
+    for (int i = 0; i < m_slots; ++i)
+    {
         const float dx = float(i) * m_scoreShift.x;
         const float dy = float(i) * m_scoreShift.y;
         transform->setPositionXY(home.x + dx, home.y + dy);
         m_slotImage->drawTree();
-        if (m_font.hasFont() && size_t(i) < m_throws.size()) {
+        if (m_font.hasFont() && size_t(i) < m_throws.size())
+        {
             // The slot's place on screen: its own position under the
             // window's moving transform.
             float x = transform->position.x;
             float y = transform->position.y;
-            for (KES::KS_TRANSFORM3* parent = transform->parent; parent != nullptr; parent = parent->parent) {
+            for (KES::KS_TRANSFORM3* parent = transform->parent; parent != nullptr; parent = parent->parent)
+            {
                 x += parent->position.x;
                 y += parent->position.y;
             }
@@ -266,10 +270,13 @@ void gcHUD_LevelProgress_Bonus::takeUndone()
     if (isFull() || m_history.empty())
         return;
     const int lost = m_history.back();
-    if (savePoints() >= lost) {
+    if (savePoints() >= lost)
+    {
         for (int i = 0; i < lost; ++i)
             addPoint();
-    } else {
+    }
+    else
+    {
         m_pending = lost;
         refresh();
     }
@@ -284,28 +291,52 @@ void gcHUD_LevelProgress_Bonus::levelStarted()
     m_points = 0;
     m_pending = 0;
     refresh();
-    if (KES::KC_GUI_OBJECT* burst = widget(3)) {
+    if (KES::KC_GUI_OBJECT* burst = widget(3))
+    {
         burst->setVisible(false);
         if (KES::G_ANIMATION* animation = animationOf(burst))
             animation->stop();
     }
 }
 
-void gcHUD_LevelProgress_Bonus::onAdd(void* self, gcCard*, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint(); }
-void gcHUD_LevelProgress_Bonus::onAddOne(void* self, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint(); }
-void gcHUD_LevelProgress_Bonus::onRemove(void* self, gcCard*, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint(); }
-void gcHUD_LevelProgress_Bonus::onRemoveOne(void* self, gcCard*) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint(); }
-void gcHUD_LevelProgress_Bonus::onTakeBegins(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeBegins(); }
-void gcHUD_LevelProgress_Bonus::onTakeUndone(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeUndone(); }
-void gcHUD_LevelProgress_Bonus::onLevelStarted(void* self) { static_cast<gcHUD_LevelProgress_Bonus*>(self)->levelStarted(); }
+void gcHUD_LevelProgress_Bonus::onAdd(void* self, gcCard*, gcCard*)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint();
+}
+void gcHUD_LevelProgress_Bonus::onAddOne(void* self, gcCard*)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->addPoint();
+}
+void gcHUD_LevelProgress_Bonus::onRemove(void* self, gcCard*, gcCard*)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint();
+}
+void gcHUD_LevelProgress_Bonus::onRemoveOne(void* self, gcCard*)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->removePoint();
+}
+void gcHUD_LevelProgress_Bonus::onTakeBegins(void* self)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeBegins();
+}
+void gcHUD_LevelProgress_Bonus::onTakeUndone(void* self)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->takeUndone();
+}
+void gcHUD_LevelProgress_Bonus::onLevelStarted(void* self)
+{
+    static_cast<gcHUD_LevelProgress_Bonus*>(self)->levelStarted();
+}
 
 void gcHUD_LevelProgress_Bonus::onBonusWon(void* self, unsigned)
 {
     auto* hud = static_cast<gcHUD_LevelProgress_Bonus*>(self);
     // Particle hook: "particle_win" starts here once effects exist.
-    if (KES::KC_GUI_OBJECT* burst = hud->widget(3)) {
+    if (KES::KC_GUI_OBJECT* burst = hud->widget(3))
+    {
         burst->setVisible(true);
-        if (KES::G_ANIMATION* animation = animationOf(burst)) {
+        if (KES::G_ANIMATION* animation = animationOf(burst))
+        {
             animation->setFrame(0);
             animation->play();
         }

@@ -21,14 +21,14 @@ class KC_GUI_WLABEL;
 // animation of image 1 on each removal.
 class gcHUD_LevelProgress : public gcHUD_Base
 {
-public:
+  public:
     gcHUD_LevelProgress();
     int counter() const { return m_counter; }
 
-protected:
+  protected:
     void onOpen() override;
 
-private:
+  private:
     static void onLevelStarted(void* self);
     static void onPairRemoved(void* self, gcCard* a, gcCard* b);
     static void onPairRestored(void* self, gcCard* a, gcCard* b);
@@ -44,18 +44,18 @@ private:
 // step of the score shift apart, each with its ball's count.
 class gcHUD_LevelProgress_Bowling : public gcHUD_Base
 {
-public:
+  public:
     gcHUD_LevelProgress_Bowling();
     void draw() override;
     const std::vector<int>& throws() const { return m_throws; }
 
-protected:
+  protected:
     void onGuiLoaded(const pugi::xml_node& element) override;
     void onSettings(const pugi::xml_node& element) override;
     void onOpen() override;
     bool runsActions() const override { return false; }
 
-private:
+  private:
     static void onLevelStarted(void* self);
     static void onAddDeckExhausted(void* self);
     static void onPairRemoved(void* self, gcCard* a, gcCard* b);
@@ -75,7 +75,7 @@ private:
 // survives a draw. A full bar raises event 21 with the bonus once.
 class gcHUD_LevelProgress_Bonus : public gcHUD_Base
 {
-public:
+  public:
     gcHUD_LevelProgress_Bonus();
 
     int points() const { return m_points; }
@@ -92,12 +92,12 @@ public:
     void takeUndone();
     void levelStarted();
 
-protected:
+  protected:
     void onSettings(const pugi::xml_node& element) override;
     void onGuiLoaded(const pugi::xml_node& element) override;
     void onUpdate() override;
 
-private:
+  private:
     static void onAdd(void* self, gcCard* a, gcCard* b);
     static void onAddOne(void* self, gcCard* card);
     static void onRemove(void* self, gcCard* a, gcCard* b);

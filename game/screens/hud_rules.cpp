@@ -18,7 +18,8 @@ std::vector<std::string> gcHudRules::splitNames(const std::string& text)
 {
     std::vector<std::string> names;
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size())
+    {
         size_t end = text.find('|', start);
         if (end == std::string::npos)
             end = text.size();
@@ -31,7 +32,8 @@ std::vector<std::string> gcHudRules::splitNames(const std::string& text)
 
 void gcHudRules::readElements(const pugi::xml_node& elements)
 {
-    for (pugi::xml_node element = elements.first_child(); element; element = element.next_sibling()) {
+    for (pugi::xml_node element = elements.first_child(); element; element = element.next_sibling())
+    {
         if (element.type() != pugi::node_element)
             continue;
         KCPropertyMap rules;
@@ -43,21 +45,24 @@ void gcHudRules::readElements(const pugi::xml_node& elements)
 void gcHudRules::apply(const std::string& name, const KES::gPlist* dictionary, const WidgetLookup& widgets,
                        const KES::gPlist* player, const KES::gPlist* levelValues) const
 {
-    for (const Element& element : m_elements) {
+    for (const Element& element : m_elements)
+    {
         KES::KC_GUI_OBJECT* widget = widgets ? widgets(element.first) : nullptr;
         if (widget == nullptr)
             continue;
         const KCPropertyMap& rules = element.second;
 
-        if (rules.has("link") && rules.get("link").getText() == name && widget->getTypeId() == KES::kGuiTypeLabel &&
-            dictionary != nullptr)
+        if (rules.has("link") && rules.get("link").getText() == name &&
+            widget->getTypeId() == KES::kGuiTypeLabel && dictionary != nullptr)
             static_cast<KES::KC_GUI_WLABEL*>(widget)->setTextUtf8(dictionary->getValue(name).toString());
 
-        if (rules.has("enable")) {
+        if (rules.has("enable"))
+        {
             const std::vector<std::string> names = splitNames(rules.get("enable").getText());
             bool listed = false;
             bool allPositive = true;
-            for (const std::string& listedName : names) {
+            for (const std::string& listedName : names)
+            {
                 if (listedName == name)
                     listed = true;
                 const KES::gPlist* source = listedName.compare(0, 7, "player_") == 0 ? player : levelValues;

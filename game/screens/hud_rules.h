@@ -23,7 +23,7 @@ class xml_node;
 // name an "action" that a click on the widget runs.
 class gcHudRules
 {
-public:
+  public:
     typedef std::pair<int, KCPropertyMap> Element;
     typedef std::function<KES::KC_GUI_OBJECT*(int id)> WidgetLookup;
 
@@ -47,6 +47,6 @@ public:
     // Splits a '|' list; empty pieces are dropped.
     static std::vector<std::string> splitNames(const std::string& text);
 
-private:
+  private:
     std::vector<Element> m_elements;
 };

@@ -12,7 +12,7 @@ namespace
 
 class GameFaults : public GameHarness
 {
-protected:
+  protected:
     void start(const std::string& edition, const Patch& patch = Patch())
     {
         if (!prepare(edition, "Pack01/level01.xml", patch))
@@ -34,7 +34,8 @@ TEST_F(GameFaults, TutorialRefundsArePaidOncePerLevelPlayed)
         return;
     int shuffles = -1;
     m_script = {
-        [&] {
+        [&]
+        {
             profile().m_passedTutorial = false;
             profile().setProperty("player_shuffle_amount", 1);
             profile().setProperty("player_undo_amount", 0);
@@ -50,13 +51,15 @@ TEST_F(GameFaults, TutorialRefundsArePaidOncePerLevelPlayed)
             shuffles = profile().getProperty("player_shuffle_amount");
             return true;
         },
-        [&] {
+        [&]
+        {
             EXPECT_EQ(shuffles, 1) << "paid again at the next leave or the unload";
             // A new level is a new account.
             EXPECT_TRUE(gGameContext::getGame()->playLevel(0, "pack01"));
             return true;
         },
-        [&] {
+        [&]
+        {
             gGameContext::getGame()->doAction("level_use_shuffle");
             EXPECT_EQ(profile().getProperty("player_shuffle_amount"), 0);
             gameplay().payRefunds();
@@ -74,7 +77,8 @@ TEST_F(GameFaults, NoProfileMeansNothingHappens)
     if (IsSkipped())
         return;
     m_script = {
-        [&] {
+        [&]
+        {
             gPlayer_Solitaire* current = gGameContext::getCurrentPlayer();
             EXPECT_NE(current, nullptr);
             gGameContext::getGame()->selectPlayer(nullptr);
@@ -131,19 +135,23 @@ TEST_F(GameFaults, ProfileSelectionOffTheMainThreadSendsOptionsOnTheMainThread)
         return;
     OptionProbe probe;
     m_script = {
-        [&] {
+        [&]
+        {
             probe.attach();
             return true;
         },
-        [&] {
+        [&]
+        {
             gPlayer_Solitaire* current = gGameContext::getCurrentPlayer();
             std::thread loader([current] { gGameContext::getGame()->selectPlayer(current); });
             loader.join();
             EXPECT_TRUE(probe.ids.empty()) << "nothing ran on the selecting thread";
             return true;
         },
-        [&] {
-            EXPECT_EQ(probe.ids, (std::vector<int>{0, 1, 4, 5, 2, 3})) << "delivered at the main thread's pump";
+        [&]
+        {
+            EXPECT_EQ(probe.ids, (std::vector<int>{0, 1, 4, 5, 2, 3}))
+                << "delivered at the main thread's pump";
             EXPECT_TRUE(probe.allOnMain);
             // On the main thread the same selection delivers them at once.
             probe.ids.clear();
@@ -166,17 +174,18 @@ void replaceInFile(const std::string& path, const std::string& from, const std::
 
 TEST_F(GameFaults, LevelNameTemplateTakesOnlyTypedArguments)
 {
-    start("pairs", [](const std::string& resources) {
-        replaceInFile(resources + "/data/en/strings.xml", "Level %d", "Level %s %d %n");
-    });
+    start("pairs", [](const std::string& resources)
+          { replaceInFile(resources + "/data/en/strings.xml", "Level %d", "Level %s %d %n"); });
     if (IsSkipped())
         return;
     m_script = {
-        [&] {
+        [&]
+        {
             EXPECT_TRUE(gGameContext::getGame()->playLevel(1, "pack01"));
             return true;
         },
-        [&] {
+        [&]
+        {
             // The text directive does not fit the level number: it is
             // printed as it stands, never read as a pointer.
             const std::string name = gameplay().getValues().getString("name_level");
@@ -202,13 +211,12 @@ TEST_P(GameStartFailure, NamesTheMissingFile)
     const std::string missing = GetParam();
     EXPECT_EXIT(
         {
-            if (!prepare("pairs", "Pack01/level01.xml", [&](const std::string& resources) {
-                    std::remove((resources + "/" + missing).c_str());
-                }))
+            if (!prepare("pairs", "Pack01/level01.xml",
+                         [&](const std::string& resources)
+                         { std::remove((resources + "/" + missing).c_str()); }))
                 std::_Exit(0);
-            plat::setMessageBoxSink([](const std::string& caption, const std::string& text) {
-                std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-            });
+            plat::setMessageBoxSink([](const std::string& caption, const std::string& text)
+                                    { std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str()); });
             gameMain(0);
             std::_Exit(0);
         },
@@ -219,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Files, GameStartFailure,
                          ::testing::Values("data/share/main/other/gCursor.xml", "data/share/font/fonts.xml",
                                            "data/share/main/other/gameplay_windows.xml",
                                            "data/share/main/other/scenes.xml"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         {
                              std::string name = info.param;
                              name = name.substr(name.rfind('/') + 1);
                              return name.substr(0, name.find('.'));

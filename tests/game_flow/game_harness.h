@@ -67,7 +67,7 @@ inline GameHarness* gFlow = nullptr;
 
 class GameHarness : public ::testing::Test
 {
-protected:
+  protected:
     typedef std::function<void(const std::string& resources)> Patch;
 
     // Copies the sample, lets the patch change the copy, and readies the
@@ -103,9 +103,8 @@ protected:
         setenv("XDG_RUNTIME_DIR", (m_folder + "/run").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
-            m_boxes.push_back(caption + ": " + text);
-        });
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
+                                { m_boxes.push_back(caption + ": " + text); });
 
         gOptionsMap = new KCPropertyMap();
         if (!levelOption.empty())
@@ -139,7 +138,8 @@ protected:
         gApplication->m_updateRateCap = 0;
         // Thousands of frames: the device keeps only a few records.
         if (gRenderer != nullptr)
-            if (auto* device = dynamic_cast<plat::gpu::NullDevice*>(gRenderer->getDevice())) {
+            if (auto* device = dynamic_cast<plat::gpu::NullDevice*>(gRenderer->getDevice()))
+            {
                 device->setRecordData(false);
                 device->setRecordLimit(64);
             }
@@ -164,18 +164,20 @@ protected:
     {
         if (m_done)
             return;
-        if (++m_frames > kFrameLimit) {
+        if (++m_frames > kFrameLimit)
+        {
             std::string trace;
             for (const std::string& entry : m_trace)
                 trace += entry + "; ";
-            ADD_FAILURE() << "the script did not finish; step " << m_step << ", seen: " << trace
-                          << " throws " << board().getThrows().size() << " removed " << board().removedTargetCount()
+            ADD_FAILURE() << "the script did not finish; step " << m_step << ", seen: " << trace << " throws "
+                          << board().getThrows().size() << " removed " << board().removedTargetCount()
                           << " add pile " << board().cardsDeck().addPile().count() << " loaded "
                           << gameplay().isLevelLoaded() << " active " << board().isActive();
             stop();
             return;
         }
-        if (gGamePhase == 0) {
+        if (gGamePhase == 0)
+        {
             // Any key skips the loading screen's splash.
             plat::Event key;
             key.type = plat::EventType::KeyDown;
@@ -185,19 +187,22 @@ protected:
             plat::injectEvent(key);
             return;
         }
-        if (m_wait > 0) {
+        if (m_wait > 0)
+        {
             --m_wait;
             return;
         }
         gcGame* game = gGameContext::getGame();
-        if (game == nullptr || game->getGameplay() == nullptr) {
+        if (game == nullptr || game->getGameplay() == nullptr)
+        {
             ADD_FAILURE() << "no game object";
             stop();
             return;
         }
         if (!idle())
             return;
-        if (m_script.empty() || m_step >= m_script.size()) {
+        if (m_script.empty() || m_step >= m_script.size())
+        {
             stop();
             return;
         }
@@ -218,7 +223,8 @@ protected:
             if (c->isFlying())
                 return false;
         // A popup over the level blocks its input until it has gone.
-        if (KCWindowManager* windows = gGameContext::getWindowManager()) {
+        if (KCWindowManager* windows = gGameContext::getWindowManager())
+        {
             if (windows->findOpen("gameplay_score") != nullptr)
                 return false;
         }
@@ -242,7 +248,10 @@ protected:
         m_wait = 2;
     }
 
-    void clickCard(const gcCard* card) { clickAt(card->transform().position.x, card->transform().position.y); }
+    void clickCard(const gcCard* card)
+    {
+        clickAt(card->transform().position.x, card->transform().position.y);
+    }
 
     std::vector<gcCard*> reachable()
     {
@@ -272,32 +281,40 @@ protected:
     {
         std::vector<gcCard*> open = reachable();
         gcDeck& deck = board().deck();
-        if (deck.getRule() == gcDeck::kPairsRule) {
+        if (deck.getRule() == gcDeck::kPairsRule)
+        {
             int best = -1;
             gcCard* first = nullptr;
             gcCard* second = nullptr;
             for (size_t i = 0; i < open.size(); ++i)
-                for (size_t j = i + 1; j < open.size(); ++j) {
+                for (size_t j = i + 1; j < open.size(); ++j)
+                {
                     if (!deck.isMatch(open[i], open[j]))
                         continue;
-                    const int score = 1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
-                                      10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j]))) +
-                                      int(open[i]->isSpecial()) + int(open[j]->isSpecial());
-                    if (score > best) {
+                    const int score =
+                        1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
+                        10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j]))) +
+                        int(open[i]->isSpecial()) + int(open[j]->isSpecial());
+                    if (score > best)
+                    {
                         best = score;
                         first = open[i];
                         second = open[j];
                     }
                 }
-            if (first != nullptr) {
+            if (first != nullptr)
+            {
                 clickCard(first);
                 clickCard(second);
                 return true;
             }
-        } else {
+        }
+        else
+        {
             gcCard* best = nullptr;
             int bestScore = -1;
-            for (gcCard* c : open) {
+            for (gcCard* c : open)
+            {
                 if (!deck.isMatch(deck.getOpenCard(), c))
                     continue;
                 int follow = 0;
@@ -305,12 +322,14 @@ protected:
                     if (other != c && deck.isMatch(c, other))
                         ++follow;
                 const int score = 100 * int(c->isSpecial()) + follow;
-                if (score > bestScore) {
+                if (score > bestScore)
+                {
                     bestScore = score;
                     best = c;
                 }
             }
-            if (best != nullptr) {
+            if (best != nullptr)
+            {
                 clickCard(best);
                 return true;
             }
@@ -331,15 +350,16 @@ protected:
     {
         auto* flow = static_cast<GameHarness*>(self);
         const int targets = (a != nullptr && a->isSpecial()) + (b != nullptr && b->isSpecial());
-        flow->m_expectedScore +=
-            flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) * flow->gameplay().multiplier().value;
+        flow->m_expectedScore += flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) *
+                                 flow->gameplay().multiplier().value;
         flow->countBonus();
     }
 
     // The gameplay scored the move before this listener heard of it.
     void countBonus()
     {
-        if (!gameplay().scoreHistory().empty() && gameplay().scoreHistory().back().bonusType == "player_money")
+        if (!gameplay().scoreHistory().empty() &&
+            gameplay().scoreHistory().back().bonusType == "player_money")
             m_bonusMoney += gameplay().settings().bonusValues["player_money"];
     }
 
@@ -348,8 +368,8 @@ protected:
         auto* flow = static_cast<GameHarness*>(self);
         const gcCard* open = flow->board().deck().getOpenCard();
         const int targets = (open != nullptr && open->isSpecial()) + (card != nullptr && card->isSpecial());
-        flow->m_expectedScore +=
-            flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) * flow->gameplay().multiplier().value;
+        flow->m_expectedScore += flow->gameplay().getScores().getInt(gcScoring::scoreKey(targets)) *
+                                 flow->gameplay().multiplier().value;
         flow->countBonus();
     }
 
@@ -417,11 +437,13 @@ protected:
         EXPECT_TRUE(cleared()) << what;
         EXPECT_EQ(gameplay().getValues().getInt("score_earned"), m_expectedScore) << what;
         EXPECT_GT(m_expectedScore, 0) << what;
-        EXPECT_EQ(profile().getProperty("player_money"), m_moneyAtStart + m_expectedScore + m_bonusMoney) << what;
+        EXPECT_EQ(profile().getProperty("player_money"), m_moneyAtStart + m_expectedScore + m_bonusMoney)
+            << what;
         // The score popup, then the finish panel as its continuation.
         bool popup = false;
         bool finishAfterPopup = false;
-        for (const std::string& entry : m_trace) {
+        for (const std::string& entry : m_trace)
+        {
             if (entry.compare(0, 11, "score_popup") == 0)
                 popup = true;
             if (entry.compare(0, 12, "finish_panel") == 0)
@@ -431,7 +453,8 @@ protected:
         // The screens' window manager showed both windows, in that order.
         bool popupOpened = false;
         bool finishOpened = false;
-        for (const std::string& text : m_windowEvents) {
+        for (const std::string& text : m_windowEvents)
+        {
             if (text == "open.gameplay_score")
                 popupOpened = true;
             if (text == "open.gameplay_finish")
@@ -439,8 +462,9 @@ protected:
         }
         EXPECT_TRUE(finishOpened) << what << ": open.gameplay_score, then open.gameplay_finish";
         const std::string players = readFile(gGameContext::getSaveFolder() + "players.xml");
-        EXPECT_NE(players.find("<integer>" + std::to_string(profile().getProperty("player_money")) + "</integer>"),
-                  std::string::npos)
+        EXPECT_NE(
+            players.find("<integer>" + std::to_string(profile().getProperty("player_money")) + "</integer>"),
+            std::string::npos)
             << what << ": players.xml holds the money";
     }
 

@@ -7,7 +7,7 @@ namespace
 
 class GameplayActions : public GameHarness
 {
-protected:
+  protected:
     void SetUp() override
     {
         if (!prepare("pairs", "Pack01/level01.xml"))
@@ -40,7 +40,8 @@ protected:
 TEST_F(GameplayActions, PauseBlocksTheBoardAndNeverCountsBelowZero)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             bindGameEvent<kEventCardSelected>(m_probe, this, &GameplayActions::onSelected);
             gGameContext::getEventDispatcher()->addListener(&m_probe);
             action("level_pause");
@@ -48,14 +49,16 @@ TEST_F(GameplayActions, PauseBlocksTheBoardAndNeverCountsBelowZero)
             clickCard(openBoardCard());
             return true;
         },
-        [&] {
+        [&]
+        {
             EXPECT_EQ(m_selected, 0) << "a paused level takes no click";
             action("level_resume");
             EXPECT_EQ(gameplay().getPauseCount(), 0);
             clickCard(openBoardCard());
             return true;
         },
-        [&] {
+        [&]
+        {
             EXPECT_EQ(m_selected, 1);
             board().deck().clearSelection();
             // A resume that no pause came before (the finish panel sends
@@ -67,7 +70,8 @@ TEST_F(GameplayActions, PauseBlocksTheBoardAndNeverCountsBelowZero)
             clickCard(openBoardCard());
             return true;
         },
-        [&] {
+        [&]
+        {
             EXPECT_EQ(m_selected, 1);
             action("level_resume");
             return true;
@@ -80,7 +84,8 @@ TEST_F(GameplayActions, JokersArmOnlyWhenThePlayerHasOne)
 {
     gcCard* target = nullptr;
     m_script = {
-        [&] {
+        [&]
+        {
             profile().setProperty("player_joker_amount", 0);
             action("level_use_joker");
             EXPECT_FALSE(gameplay().isJokerArmed());
@@ -91,7 +96,8 @@ TEST_F(GameplayActions, JokersArmOnlyWhenThePlayerHasOne)
             clickCard(target);
             return true;
         },
-        [&] {
+        [&]
+        {
             EXPECT_FALSE(gameplay().isJokerArmed());
             EXPECT_TRUE(target->isJoker()) << "the selected card became the joker";
             EXPECT_EQ(profile().getProperty("player_joker_amount"), 0);
@@ -106,16 +112,18 @@ TEST_F(GameplayActions, JokersArmOnlyWhenThePlayerHasOne)
 TEST_F(GameplayActions, ActionNamesAndPrefixes)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             struct Case
             {
                 const char* action;
                 int pauseCount;
             } cases[] = {
-                {"level_pause", 1}, {"levelpause", 1}, {"level", 1},  {"level_resume", 0},
+                {"level_pause", 1}, {"levelpause", 1}, {"level", 1},   {"level_resume", 0},
                 {"buy", 0},         {"bu", 0},         {"unknown", 0}, {"level_nothing_known", 0},
             };
-            for (const Case& c : cases) {
+            for (const Case& c : cases)
+            {
                 EXPECT_EQ(action(c.action), 0) << c.action;
                 EXPECT_EQ(gameplay().getPauseCount(), c.pauseCount) << c.action;
             }
@@ -133,15 +141,18 @@ TEST_F(GameplayActions, ActionNamesAndPrefixes)
 TEST_F(GameplayActions, NextLevelOnThePacksLastLevelGoesToTheLevels)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             EXPECT_TRUE(gGameContext::getGame()->playLevel(4, "pack01"));
             return true;
         },
-        [&] {
+        [&]
+        {
             action("level_next_level");
             return true;
         },
-        [&] {
+        [&]
+        {
             if (gameplay().isLevelLoaded())
                 return false;
             EXPECT_EQ(gGameContext::getPackList()->getCurrentLevel(), 4);
@@ -156,14 +167,16 @@ TEST_F(GameplayActions, NextLevelOnThePacksLastLevelGoesToTheLevels)
 TEST_F(GameplayActions, PlayLevelGivesATutorialPlayerOneUndo)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             struct Case
             {
                 bool passed;
                 int undos;
                 int after;
             } cases[] = {{false, 0, 1}, {false, 1, 1}, {false, 3, 3}, {true, 0, 0}};
-            for (const Case& c : cases) {
+            for (const Case& c : cases)
+            {
                 profile().m_passedTutorial = c.passed;
                 profile().setProperty("player_undo_amount", c.undos);
                 EXPECT_TRUE(gGameContext::getGame()->playLevel(0, "pack01"));

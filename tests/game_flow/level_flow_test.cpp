@@ -7,7 +7,7 @@ namespace
 
 class LevelFlow : public GameHarness, public ::testing::WithParamInterface<EditionCase>
 {
-protected:
+  protected:
     void SetUp() override
     {
         if (!prepare(GetParam().edition, GetParam().levelOption))
@@ -26,7 +26,8 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
 
     m_script = {
         // The level named by the option is up, with its HUD.
-        [&] {
+        [&]
+        {
             EXPECT_TRUE(gameplay().isLevelLoaded());
             EXPECT_FALSE(gameplay().hud().getOpenWindows().empty()) << "the HUD is shown";
             EXPECT_EQ(board().deck().getRule(), edition.chain ? gcDeck::kChainRule : gcDeck::kPairsRule);
@@ -34,10 +35,12 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             return attach();
         },
         // Pairs: one move, then the HUD's undo button takes it back.
-        [&] {
+        [&]
+        {
             if (edition.chain || std::string(edition.edition) == "bowling")
                 return true;
-            if (gameplay().getValues().getInt("score_earned") == 0) {
+            if (gameplay().getValues().getInt("score_earned") == 0)
+            {
                 playMove();
                 return false;
             }
@@ -50,7 +53,8 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             clickAt(60, 690);
             return true;
         },
-        [&] {
+        [&]
+        {
             if (edition.chain || std::string(edition.edition) == "bowling")
                 return true;
             undoChecked = true;
@@ -68,10 +72,13 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             m_moneyAtStart = profile().getProperty("player_money");
             return true;
         },
-        [&] {
-            return playUntilCleared(attempts, [&] { return gGameContext::getGame()->playLevelFile(edition.levelOption); });
+        [&]
+        {
+            return playUntilCleared(attempts, [&]
+                                    { return gGameContext::getGame()->playLevelFile(edition.levelOption); });
         },
-        [&] {
+        [&]
+        {
             checkWin("level option");
             attempts = 0;
             // The option's level belongs to no pack: nothing is stored.
@@ -87,21 +94,28 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             m_moneyAtStart = profile().getProperty("player_money");
             return true;
         },
-        [&] { return playUntilCleared(attempts, [&] { return gGameContext::getGame()->playLevel(0, edition.pack); }); },
         [&] {
+            return playUntilCleared(attempts,
+                                    [&] { return gGameContext::getGame()->playLevel(0, edition.pack); });
+        },
+        [&]
+        {
             checkWin("pack level");
             const gLevelInfo* won = profile().getLevelInfo(edition.pack, 0, gPlayer_Solitaire::kListCurrent);
             EXPECT_NE(won, nullptr);
-            if (won != nullptr) {
+            if (won != nullptr)
+            {
                 EXPECT_EQ(won->getValues(), board().getThrows()) << "the result is stored";
             }
             const gLevelInfo* next = profile().getLevelInfo(edition.pack, 1, gPlayer_Solitaire::kListCurrent);
             EXPECT_TRUE(next != nullptr && next->isOpen()) << "the next level is open";
-            EXPECT_NE(readFile(gGameContext::getSaveFolder() + "players.xml").find("is_open"), std::string::npos);
+            EXPECT_NE(readFile(gGameContext::getSaveFolder() + "players.xml").find("is_open"),
+                      std::string::npos);
             gGameContext::getGame()->doAction("level_next_level");
             return true;
         },
-        [&] {
+        [&]
+        {
             if (gGameContext::getPackList()->getCurrentLevel() != 1 || !gameplay().isLevelLoaded())
                 return false;
             EXPECT_EQ(gameplay().getValues().getInt("score_earned"), 0);
@@ -112,7 +126,8 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
     EXPECT_EQ(gameMain(0), 100500);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
     EXPECT_EQ(m_step, m_script.size()) << "every step ran";
-    if (!edition.chain && std::string(edition.edition) != "bowling") {
+    if (!edition.chain && std::string(edition.edition) != "bowling")
+    {
         EXPECT_TRUE(undoChecked);
     }
 }
@@ -121,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, LevelFlow,
                          ::testing::Values(EditionCase{"pairs", "Pack01/level01.xml", "pack01", false},
                                            EditionCase{"chain", "Pack03/level01.xml", "pack03", true},
                                            EditionCase{"bowling", "Pack01/level01.xml", "pack01", false}),
-                         [](const ::testing::TestParamInfo<EditionCase>& info) {
-                             return std::string(info.param.edition);
-                         });
+                         [](const ::testing::TestParamInfo<EditionCase>& info)
+                         { return std::string(info.param.edition); });
 
 } // namespace
 } // namespace flowtest

@@ -1,7 +1,7 @@
 #include "tests/game_flow/game_harness.h"
 
-#include "game/logic/cards_deck.h"
 #include "game/logic/card_pile.h"
+#include "game/logic/cards_deck.h"
 
 namespace flowtest
 {
@@ -11,7 +11,7 @@ namespace
 // The scoring and the tutorial limits on a level the real game loaded.
 class ScoringFlow : public GameHarness
 {
-protected:
+  protected:
     void SetUp() override
     {
         if (!prepare("pairs", "Pack01/level01.xml"))
@@ -38,7 +38,8 @@ protected:
 TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             struct Case
             {
                 int specials;
@@ -48,7 +49,8 @@ TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
             gameplay().getScores().setInt("no_special", 10);
             gameplay().getScores().setInt("special_one", 20);
             gameplay().getScores().setInt("special_two", 30);
-            for (const Case& c : cases) {
+            for (const Case& c : cases)
+            {
                 std::vector<gcCard*> targets = boardCards(true, size_t(c.specials));
                 std::vector<gcCard*> others = boardCards(false, size_t(2 - c.specials));
                 targets.insert(targets.end(), others.begin(), others.end());
@@ -62,7 +64,8 @@ TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
                 EXPECT_EQ(gameplay().getValues().getInt("score_earned"), earned + c.score) << c.specials;
                 EXPECT_EQ(profile().getProperty("player_money"), money + c.score) << c.specials;
                 const std::string saved = readFile(gGameContext::getSaveFolder() + "players.xml");
-                EXPECT_NE(saved.find("<integer>" + std::to_string(money + c.score) + "</integer>"), std::string::npos)
+                EXPECT_NE(saved.find("<integer>" + std::to_string(money + c.score) + "</integer>"),
+                          std::string::npos)
                     << "saved after every scored pair";
                 gameplay().takeBackScore();
                 EXPECT_EQ(gameplay().getValues().getInt("score_earned"), earned);
@@ -77,7 +80,8 @@ TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
 TEST_F(ScoringFlow, UndoingABonusPairTakesTheBonusBack)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             gcGameplaySettings& settings = gameplay().settings();
             settings.bonusTable.clear();
             settings.bonusTable.add("player_joker_amount", 1.0f);
@@ -102,7 +106,8 @@ TEST_F(ScoringFlow, UndoingABonusPairTakesTheBonusBack)
 TEST_F(ScoringFlow, TutorialStepLimitsInput)
 {
     m_script = {
-        [&] {
+        [&]
+        {
             // Early steps change nothing.
             gameplay().applyTutorialLimits(2, {"add_deck"});
             EXPECT_FALSE(board().isInputBlocked());
@@ -111,13 +116,15 @@ TEST_F(ScoringFlow, TutorialStepLimitsInput)
             clickAt(365, 604);
             return true;
         },
-        [&] {
+        [&]
+        {
             gcCard* slotTop = board().cardsDeck().firstTopCard();
             EXPECT_NE(slotTop, nullptr) << "a draw put a card in a slot";
             if (slotTop == nullptr)
                 return true;
             gcCard* named = boardCards(false, 1)[0];
-            gameplay().applyTutorialLimits(5, {"card_" + std::to_string(named->getId()), "card_-1", "HUD_buttons"});
+            gameplay().applyTutorialLimits(
+                5, {"card_" + std::to_string(named->getId()), "card_-1", "HUD_buttons"});
             EXPECT_EQ(slotTop->getValue(), named->getValue()) << "the slot card takes the named card's value";
             EXPECT_EQ(board().deck().getAllowed(), (std::vector<int>{named->getId(), slotTop->getId()}));
             EXPECT_FALSE(board().isInputBlocked()) << "cards were named";

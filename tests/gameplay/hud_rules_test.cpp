@@ -15,12 +15,13 @@ namespace
 // A HUD's widgets: label 1, plain widgets 2 and 3; id 9 has none.
 class HudRulesTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_label = std::make_unique<KES::KC_GUI_WLABEL>(1, "", "", L"start");
         m_widgets[1] = m_label.get();
-        for (int id : {2, 3}) {
+        for (int id : {2, 3})
+        {
             m_plain[id] = std::make_unique<KES::KC_GUI_OBJECT>(id);
             m_widgets[id] = m_plain[id].get();
         }
@@ -36,7 +37,8 @@ protected:
     {
         m_rules.apply(
             name, &dictionary,
-            [this](int id) -> KES::KC_GUI_OBJECT* {
+            [this](int id) -> KES::KC_GUI_OBJECT*
+            {
                 auto it = m_widgets.find(id);
                 return it == m_widgets.end() ? nullptr : it->second;
             },
@@ -109,10 +111,11 @@ TEST_F(HudRulesTest, DisableShowAndHideByValue)
         bool enabled;
         bool visible;
     } cases[] = {
-        {"disable", 0, true, true},  {"disable", 4, false, true}, {"show", 0, true, false},
-        {"show", 4, true, true},     {"hide", 0, true, true},     {"hide", 4, true, false},
+        {"disable", 0, true, true}, {"disable", 4, false, true}, {"show", 0, true, false},
+        {"show", 4, true, true},    {"hide", 0, true, true},     {"hide", 4, true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SetUp();
         m_rules.clear();
         m_doc.reset();
@@ -128,7 +131,8 @@ TEST_F(HudRulesTest, DisableShowAndHideByValue)
 
 TEST_F(HudRulesTest, HideRunsAfterShow)
 {
-    load(R"(<elements><e id="3"><p key="show" value="actions"/><p key="hide" value="actions"/></e></elements>)");
+    load(
+        R"(<elements><e id="3"><p key="show" value="actions"/><p key="hide" value="actions"/></e></elements>)");
     m_level.setInt("actions", 0);
     change("actions", m_level);
     EXPECT_TRUE(widget(3).isVisible());

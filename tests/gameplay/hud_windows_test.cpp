@@ -28,14 +28,13 @@ namespace
 // context's dispatcher; clicks' actions are collected instead of run.
 class HudWindowsTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_oldDispatcher = gContextState::get().eventDispatcher;
         gContextState::get().eventDispatcher = &m_dispatcher;
-        gcHUD_Base::setActionSink(this, [](void* self, const std::string& action) {
-            static_cast<HudWindowsTest*>(self)->m_actions.push_back(action);
-        });
+        gcHUD_Base::setActionSink(this, [](void* self, const std::string& action)
+                                  { static_cast<HudWindowsTest*>(self)->m_actions.push_back(action); });
         m_sheet.reset(new gcCardSheet);
         m_deck.reset(new gcDeck(m_sheet.get(), gcDeck::kPairsRule));
     }
@@ -48,8 +47,7 @@ protected:
         gContextState::get().eventDispatcher = m_oldDispatcher;
     }
 
-    template <class T>
-    T* make(const std::string& xml)
+    template <class T> T* make(const std::string& xml)
     {
         pugi::xml_document document;
         EXPECT_TRUE(document.load_string(xml.c_str())) << xml;
@@ -133,11 +131,13 @@ TEST_F(HudWindowsTest, FactoryMakesTheSixTypesAndNothingElse)
         {"sg_hud_base", false},
         {"", false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const std::string xml = std::string("<window _type=\"") + c.type + "\" _name=\"w\"/>";
         KCWindow* window = make<KCWindow>(xml);
         EXPECT_EQ(window != nullptr, c.made) << c.type;
-        if (window != nullptr) {
+        if (window != nullptr)
+        {
             EXPECT_EQ(window->getName(), "w");
         }
     }
@@ -260,7 +260,7 @@ TEST_F(HudWindowsTest, BowlingDisplayKeepsTheBallsOfTheFrame)
 
 class BonusBarTest : public HudWindowsTest
 {
-protected:
+  protected:
     gcHUD_LevelProgress_Bonus* bar()
     {
         auto* bonus = make<gcHUD_LevelProgress_Bonus>(R"(
@@ -271,10 +271,12 @@ protected:
     <p key="fill_time" value="0.5"/>
   </settings>
 </window>)");
-        if (!m_probeAdded) {
-            bindGameEvent<kEventBonusPoints>(m_probe, this, +[](void* self, unsigned amount) {
-                static_cast<BonusBarTest*>(self)->m_bonuses.push_back(amount);
-            });
+        if (!m_probeAdded)
+        {
+            bindGameEvent<kEventBonusPoints>(
+                m_probe, this,
+                +[](void* self, unsigned amount)
+                { static_cast<BonusBarTest*>(self)->m_bonuses.push_back(amount); });
             m_dispatcher.addListener(&m_probe);
             m_probeAdded = true;
         }
@@ -301,7 +303,8 @@ TEST_F(BonusBarTest, AShortStreakIsLostAtATakeALongOneSurvives)
         int streak;
         int pointsAfterTake;
     } cases[] = {{3, 0}, {4, 4}, {0, 0}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         gcHUD_LevelProgress_Bonus* bonus = bar();
         ASSERT_NE(bonus, nullptr);
         pairs(c.streak);
@@ -364,7 +367,8 @@ TEST_F(HudWindowsTest, MultiplierPicksTheFrameOfTheFilledPart)
         float percent;
         int frame;
     } cases[] = {{0.0f, 0}, {0.35f, 3}, {0.99f, 9}, {1.0f, 9}, {0.5f, 5}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         values.setFloat("multipler_percent", c.percent);
         m_dispatcher.sendNamePlist(kEventPropertyChanged, "multipler_percent", &values);
         EXPECT_EQ(multiplier->animation()->m_frame, c.frame) << c.percent;

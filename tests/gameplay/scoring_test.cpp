@@ -28,8 +28,8 @@ TEST(Multiplier, ValueForTimeFollowsTheShrinkingBlocks)
         float time;
         int value;
     } cases[] = {
-        {0.0f, 1}, {9.9f, 1}, {10.0f, 2}, {17.9f, 2}, {18.0f, 3}, {23.9f, 3}, {24.0f, 4},
-        {28.0f, 5}, {30.0f, 6}, {31.0f, 6}, {1000.0f, 6},
+        {0.0f, 1},  {9.9f, 1},  {10.0f, 2}, {17.9f, 2}, {18.0f, 3},   {23.9f, 3},
+        {24.0f, 4}, {28.0f, 5}, {30.0f, 6}, {31.0f, 6}, {1000.0f, 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, m.valueForTime(c.time)) << "T = " << c.time;
@@ -45,13 +45,14 @@ TEST(Multiplier, EmptyOrNegativeBlocksEndTheSearch)
         float time;
         int value;
     } cases[] = {
-        {0, 5.0f, 1.0f, 50.0f, 1},   // no moves needed: every block is empty
-        {2, 0.0f, 1.0f, 50.0f, 1},   // the first block is already empty
-        {2, 1.0f, 3.0f, 50.0f, 2},   // the second block is negative
-        {2, -1.0f, 0.0f, 50.0f, 1},  // all negative
-        {3, 0.5f, 0.0f, 3.0f, 3},    // constant blocks keep climbing
+        {0, 5.0f, 1.0f, 50.0f, 1},  // no moves needed: every block is empty
+        {2, 0.0f, 1.0f, 50.0f, 1},  // the first block is already empty
+        {2, 1.0f, 3.0f, 50.0f, 2},  // the second block is negative
+        {2, -1.0f, 0.0f, 50.0f, 1}, // all negative
+        {3, 0.5f, 0.0f, 3.0f, 3},   // constant blocks keep climbing
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         gcMultiplier m;
         m.actionToMultiplier = c.actions;
         m.timeDecrease = c.decrease;
@@ -135,8 +136,8 @@ TEST(Scoring, ThrowKinds)
         {{}, 10, false, 1, true, kOther},
         {{0, 0}, 10, false, 1, true, kOther},
         {{4, 6}, 10, false, 1, false, kSpare},
-        {{20}, 10, false, 1, true, kStrike},   // a whole multiple counts
-        {{5}, 0, false, 1, true, kOther},      // a level without targets
+        {{20}, 10, false, 1, true, kStrike}, // a whole multiple counts
+        {{5}, 0, false, 1, true, kOther},    // a level without targets
         // Tenth bowling frame: the sum restarts after a throw reaching ten.
         {{10, 10}, 10, true, 10, true, kStrike},
         {{3, 7}, 10, true, 10, false, kSpare},
@@ -159,15 +160,9 @@ TEST(Scoring, BowlingFrameGoesOn)
         std::vector<int> throws;
         bool goesOn;
     } cases[] = {
-        {false, 1, {3}, false},
-        {true, 1, {3}, true},
-        {true, 1, {10}, false},
-        {true, 1, {3, 4}, false},
-        {true, 1, {3, 7}, false},
-        {true, 10, {10}, true},
-        {true, 10, {3, 7}, true},
-        {true, 10, {3, 4}, false},
-        {true, 10, {3}, true},
+        {false, 1, {3}, false},          {true, 1, {3}, true},      {true, 1, {10}, false},
+        {true, 1, {3, 4}, false},        {true, 1, {3, 7}, false},  {true, 10, {10}, true},
+        {true, 10, {3, 7}, true},        {true, 10, {3, 4}, false}, {true, 10, {3}, true},
         {true, 10, {10, 10, 10}, false},
     };
     for (const Case& c : cases)
@@ -185,17 +180,14 @@ TEST(Scoring, ProgressTexts)
         bool bowling;
         const wchar_t* text;
     } cases[] = {
-        {{7}, 12, L"/", false, L"7/12"},
-        {{3, 4}, 12, L"/", false, L"7/12"},
-        {{}, 5, L"/", false, L"0/5"},
-        {{3, 7}, 10, L" ", true, L"3 /"},
-        {{10}, 10, L" ", true, L"X"},
-        {{3, 4}, 10, L" ", true, L"3 4"},
-        {{0, 10}, 10, L" ", true, L"0 /"},
-        {{10, 10, 10}, 10, L" ", true, L"X X X"},
+        {{7}, 12, L"/", false, L"7/12"},   {{3, 4}, 12, L"/", false, L"7/12"},
+        {{}, 5, L"/", false, L"0/5"},      {{3, 7}, 10, L" ", true, L"3 /"},
+        {{10}, 10, L" ", true, L"X"},      {{3, 4}, 10, L" ", true, L"3 4"},
+        {{0, 10}, 10, L" ", true, L"0 /"}, {{10, 10, 10}, 10, L" ", true, L"X X X"},
         {{}, 10, L" ", true, L""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::wstring out = L"stale";
         gcScoring::formatProgressValues(out, c.values, c.targets, c.separator, c.bowling);
         EXPECT_EQ(std::wstring(c.text), out);
@@ -210,12 +202,8 @@ TEST(Scoring, BetterResultsReplaceStoredOnes)
         std::vector<int> throws;
         bool better;
     } cases[] = {
-        {{}, {5}, true},
-        {{5}, {6}, true},
-        {{6}, {5}, false},
-        {{3, 3}, {6}, true},
-        {{6}, {3, 3}, false},
-        {{6}, {6}, false},
+        {{}, {5}, true},     {{5}, {6}, true},     {{6}, {5}, false},
+        {{3, 3}, {6}, true}, {{6}, {3, 3}, false}, {{6}, {6}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.better, gcScoring::isBetterResult(c.stored, c.throws));
@@ -228,7 +216,8 @@ TEST(Scoring, StrikeCounters)
     const int kinds[] = {0, 0, 1, 0};
     const int counters[] = {1, 2, 0, 1};
     const int bests[] = {1, 2, 2, 2};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         gcScoring::updateStrikeCounters(kinds[i], counter, best);
         EXPECT_EQ(counters[i], counter) << i;
         EXPECT_EQ(bests[i], best) << i;
