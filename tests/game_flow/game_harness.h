@@ -435,6 +435,13 @@ class GameHarness : public ::testing::Test
     void checkWin(const char* what)
     {
         EXPECT_TRUE(cleared()) << what;
+        // A strike extends the streak, anything else ends it.
+        const int streak = profile().getProperty("player_strike_counter");
+        if (gameplay().throwKind() == gcScoring::kStrike)
+            EXPECT_GE(streak, 1) << what;
+        else
+            EXPECT_EQ(streak, 0) << what;
+        EXPECT_GE(profile().getProperty("player_strike_counter_max"), streak) << what;
         EXPECT_EQ(gameplay().getValues().getInt("score_earned"), m_expectedScore) << what;
         EXPECT_GT(m_expectedScore, 0) << what;
         EXPECT_EQ(profile().getProperty("player_money"), m_moneyAtStart + m_expectedScore + m_bonusMoney)

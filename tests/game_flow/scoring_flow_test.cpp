@@ -1,5 +1,7 @@
 #include "tests/game_flow/game_harness.h"
 
+#include "engine/gui/gui_root.h"
+#include "engine/gui/label.h"
 #include "game/logic/card_pile.h"
 #include "game/logic/cards_deck.h"
 
@@ -97,6 +99,53 @@ TEST_F(ScoringFlow, UndoingABonusPairTakesTheBonusBack)
             EXPECT_EQ(profile().getProperty("player_joker_amount"), 1);
             EXPECT_EQ(profile().getProperty("player_money"), money);
             EXPECT_TRUE(gameplay().scoreHistory().empty());
+            return true;
+        },
+    };
+    run();
+}
+
+TEST_F(ScoringFlow, TheMultiplierRisesWithMovesAndRunsDownWithTime)
+{
+    int frames = 0;
+    m_script = {
+        [&]
+        {
+            gcMultiplier& m = gameplay().multiplier();
+            m.actionToMultiplier = 1;
+            m.timeDecrease = 2.0f;
+            m.timeReduction = 1.0f;
+            std::vector<gcCard*> pair = boardCards(false, 2);
+            for (gcCard* c : pair)
+                c->setBonus(false);
+            gameplay().scorePair(pair[0], pair[1]);
+            EXPECT_FLOAT_EQ(m.time, 2.0f) << "a move at 1 adds u(1)";
+            gameplay().scorePair(pair[0], pair[1]);
+            EXPECT_FLOAT_EQ(m.time, 4.0f);
+            return true;
+        },
+        [&]
+        {
+            // Blocks of 2 s and 1 s fit into what is left after a frame; the
+            // empty third block ends the search there.
+            EXPECT_EQ(gameplay().getValues().getInt("multipler_value"), 3);
+            auto* hud = gameplay().hud().find("HUD_multiplier");
+            EXPECT_NE(hud, nullptr);
+            if (hud != nullptr)
+            {
+                auto* label = dynamic_cast<KES::KC_GUI_WLABEL*>(hud->getGuiRoot()->findById(2));
+                EXPECT_TRUE(label != nullptr && label->getText() == L"3") << "the HUD shows the value";
+            }
+            return true;
+        },
+        [&]
+        {
+            // Time runs out at 1/60 s a frame: back to 1 after about 2 s.
+            if (gameplay().getValues().getInt("multipler_value") != 1 && ++frames < 200)
+                return false;
+            EXPECT_EQ(gameplay().getValues().getInt("multipler_value"), 1);
+            EXPECT_GE(frames, 100);
+            EXPECT_LE(frames, 130);
             return true;
         },
     };
