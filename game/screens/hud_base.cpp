@@ -96,6 +96,11 @@ void gcHUD_Base::resolveStoreLinks()
 
 void gcHUD_Base::onButton(int widgetId)
 {
+    runActionsFor(widgetId);
+}
+
+void gcHUD_Base::runActionsFor(int widgetId)
+{
     if (!runsActions())
         return;
     for (const std::string& action : m_rules.actionsFor(widgetId))

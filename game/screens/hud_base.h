@@ -34,6 +34,9 @@ class gcHUD_Base : public KCWindow, public KES::gListener
     typedef void (*ActionFunction)(void* user, const std::string& action);
     static void setActionSink(void* user, ActionFunction function);
     static void runAction(const std::string& action);
+    // What a click on the widget does: every action its elements name, in
+    // element order (nothing for a HUD that runs no actions).
+    void runActionsFor(int widgetId);
 
   protected:
     void onSettings(const pugi::xml_node& element) override;

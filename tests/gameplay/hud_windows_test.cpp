@@ -204,14 +204,10 @@ TEST_F(HudWindowsTest, ClickRunsEveryActionOfTheWidgetInOrder)
 {
     auto* counter = make<gcHUD_Counter>(kCounter);
     ASSERT_NE(counter, nullptr);
-    struct Clicker : gcHUD_Counter
-    {
-        using gcHUD_Counter::onButton;
-    };
-    static_cast<Clicker*>(static_cast<gcHUD_Counter*>(counter))->onButton(5);
+    counter->runActionsFor(5);
     EXPECT_EQ(m_actions, (std::vector<std::string>{"level_undo", "level_pause"}));
     m_actions.clear();
-    static_cast<Clicker*>(static_cast<gcHUD_Counter*>(counter))->onButton(2);
+    counter->runActionsFor(2);
     EXPECT_TRUE(m_actions.empty());
 }
 
@@ -244,7 +240,8 @@ TEST_F(HudWindowsTest, LevelProgressCountsTargetCards)
 TEST_F(HudWindowsTest, BowlingDisplayKeepsTheBallsOfTheFrame)
 {
     auto* bowling = make<gcHUD_LevelProgress_Bowling>(
-        R"(<window _type="SG_HUD_LEVEL_PROGRESS_BOWLING" _name="HUD_bowling"><settings score_shift="48 0"/></window>)");
+        R"(<window _type="SG_HUD_LEVEL_PROGRESS_BOWLING" _name="HUD_bowling"><settings score_shift="48 0">)"
+        R"(<elements><element id="2"><p key="action" value="level_undo"/></element></elements></settings></window>)");
     ASSERT_NE(bowling, nullptr);
     m_dispatcher.send(kEventLevelStarted);
     m_dispatcher.sendCardPair(kEventPairRemoved, card(true), card(false));
@@ -256,6 +253,8 @@ TEST_F(HudWindowsTest, BowlingDisplayKeepsTheBallsOfTheFrame)
     EXPECT_EQ(bowling->throws(), (std::vector<int>{2, 0}));
     m_dispatcher.send(kEventLevelStarted);
     EXPECT_EQ(bowling->throws(), (std::vector<int>{0}));
+    bowling->runActionsFor(2);
+    EXPECT_TRUE(m_actions.empty());
 }
 
 class BonusBarTest : public HudWindowsTest
