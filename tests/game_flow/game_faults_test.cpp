@@ -209,8 +209,12 @@ TEST_P(GameStartFailure, NamesTheMissingFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string missing = GetParam();
+    // The child ends without tearing down: its copy of the sample is named
+    // after this process, which removes it afterwards.
+    const std::string prefix = "/tmp/kes_flow_death_" + std::to_string(::getpid()) + "_";
     EXPECT_EXIT(
         {
+            m_folderPrefix = "/tmp/kes_flow_death_" + std::to_string(::getppid()) + "_";
             if (!prepare("pairs", "Pack01/level01.xml",
                          [&](const std::string& resources)
                          { std::remove((resources + "/" + missing).c_str()); }))
@@ -221,6 +225,7 @@ TEST_P(GameStartFailure, NamesTheMissingFile)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(255), missing.substr(missing.rfind('/') + 1));
+    EXPECT_EQ(std::system(("rm -rf " + prefix + "*").c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GameStartFailure,

@@ -82,10 +82,10 @@ class GameHarness : public ::testing::Test
         static int games = 0;
         if (games++ > 0)
             return false;
-        char pattern[] = "/tmp/kes_flow_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
+        std::string pattern = m_folderPrefix + "XXXXXX";
+        if (::mkdtemp(&pattern[0]) == nullptr)
             return false;
-        m_folder = pattern;
+        m_folder = pattern.c_str();
         EXPECT_EQ(std::system(("cp -r '" + sample + "' '" + m_folder + "/Resources'").c_str()), 0);
         std::string settings = readFile(m_folder + "/Resources/game.plist");
         const std::string from = "<string>pairs</string>";
@@ -481,6 +481,8 @@ class GameHarness : public ::testing::Test
     int m_wait = 0;
     bool m_done = false;
     std::string m_folder;
+    // Where the copy of the sample goes (a mkdtemp pattern without its X's).
+    std::string m_folderPrefix = "/tmp/kes_flow_";
     std::vector<std::string> m_boxes;
     std::vector<std::string> m_trace;
     std::vector<std::string> m_windowEvents;
