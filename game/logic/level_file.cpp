@@ -11,6 +11,8 @@ gcLevelHeader gcLevelHeader::read(const pugi::xml_node& level)
     header.levelNumber = level.attribute("levelNumber").as_int(0);
     header.bonusCount = level.attribute("numberOfBonusCards").as_uint(0);
     header.stockCount = level.attribute("numberOfCardsInStockPile").as_int(0);
+    if (header.stockCount > kMaxStockCount)
+        header.stockCount = kMaxStockCount;
     header.reservePiles = level.attribute("numberOfReservePiles").as_int(0);
     header.deckValues = parseDeckValues(level.attribute("deck").as_string(""));
     return header;

@@ -12,6 +12,10 @@ class xml_node;
 // "deck" holds add-pile values as whole numbers separated by blanks.
 struct gcLevelHeader
 {
+    // Every add-pile card is made when the level starts; a damaged count
+    // must not be able to exhaust memory. Real levels hold a few dozen.
+    static constexpr int kMaxStockCount = 1024;
+
     int levelNumber = 0;
     unsigned bonusCount = 0;
     int stockCount = 0;
