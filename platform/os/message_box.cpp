@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace plat
@@ -39,9 +41,13 @@ void showMessageBox(const std::string& caption, const std::string& text)
         sinkSlot()(caption, text);
         return;
     }
+    // KES_MESSAGE_BOXES=stderr keeps boxes off the display (test runs, where
+    // nobody would click them away).
+    const char* mode = std::getenv("KES_MESSAGE_BOXES");
+    const bool toStderr = mode != nullptr && std::strcmp(mode, "stderr") == 0;
     // SDL's parentless box opens its own connection to the display, so it is
     // safe off the main thread as well.
-    if (displayAvailable() &&
+    if (!toStderr && displayAvailable() &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
