@@ -21,22 +21,56 @@ void copyCallback(KCCallback& into, intptr_t data)
 }
 } // namespace
 
-KC_BOT_TRANSFORM::KC_BOT_TRANSFORM(KS_TRANSFORM3* target, const KS_TRANSFORM3& destination, float duration,
-                                   float delay)
-    : m_target(target), m_delay(delay), m_duration(duration)
+KC_BOT_TWEEN::KC_BOT_TWEEN(const char* name, float duration, float delay)
+    : m_delay(delay), m_duration(duration)
 {
-    m_name = "bot_transform";
+    m_name = name;
     m_priority = kTopPriority;
     m_drawLayer = 0;
-    destination.composeWithParents(m_destination);
-    if (m_delay <= 0.0f && m_target)
-        m_start = *m_target;
 }
 
-void KC_BOT_TRANSFORM::setFinishCallback(const KCCallback* callback)
+void KC_BOT_TWEEN::setFinishCallback(const KCCallback* callback)
 {
     if (callback)
         m_finishCallback = *callback;
+}
+
+int KC_BOT_TWEEN::handleMessage(int message, float, float, float, intptr_t data)
+{
+    switch (message)
+    {
+    case MSG_UPDATE:
+    {
+        if (m_finished)
+            return RESULT_FINISHED;
+        const float dt = gFrameTime;
+        if (m_delay > 0.0f)
+        {
+            m_delay -= dt;
+            if (m_delay <= 0.0f)
+                onDelayOver();
+            return 0;
+        }
+        return step(dt);
+    }
+    case MSG_SET_FINISH_CALLBACK:
+        copyCallback(m_finishCallback, data);
+        return 0;
+    case MSG_FINISH:
+        finish();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+KC_BOT_TRANSFORM::KC_BOT_TRANSFORM(KS_TRANSFORM3* target, const KS_TRANSFORM3& destination, float duration,
+                                   float delay)
+    : KC_BOT_TWEEN("bot_transform", duration, delay), m_target(target)
+{
+    destination.composeWithParents(m_destination);
+    if (m_delay <= 0.0f && m_target)
+        m_start = *m_target;
 }
 
 void KC_BOT_TRANSFORM::setStartCallback(const KCCallback* callback)
@@ -63,52 +97,31 @@ void KC_BOT_TRANSFORM::finish()
     m_elapsed = m_duration > 0.0f ? m_duration * 2.0f + 1.0f : 1.0f;
 }
 
-int KC_BOT_TRANSFORM::handleMessage(int message, float, float, float, intptr_t data)
+void KC_BOT_TRANSFORM::onDelayOver()
 {
-    switch (message)
+    if (m_target)
+        m_start = *m_target;
+    KCCallback::call(&m_startCallback);
+}
+
+int KC_BOT_TRANSFORM::step(float dt)
+{
+    m_elapsed += dt;
+    // A zero duration is over at once: elapsed / 0 would be NaN.
+    if (m_elapsed > m_duration || m_duration <= 0.0f)
     {
-    case MSG_UPDATE:
-    {
-        if (m_finished)
-            return RESULT_FINISHED;
-        const float dt = gFrameTime;
-        if (m_delay > 0.0f)
-        {
-            m_delay -= dt;
-            if (m_delay <= 0.0f)
-            {
-                if (m_target)
-                    m_start = *m_target;
-                KCCallback::call(&m_startCallback);
-            }
-            return 0;
-        }
-        m_elapsed += dt;
-        // A zero duration is over at once: elapsed / 0 would be NaN.
-        if (m_elapsed > m_duration || m_duration <= 0.0f)
-        {
-            finish();
-            return RESULT_FINISHED;
-        }
-        const float t = m_elapsed / m_duration;
-        if (m_target)
-        {
-            lerpInto(m_target->position, m_start.position, m_destination.position, t);
-            lerpInto(m_target->scale, m_start.scale, m_destination.scale, t);
-            lerpInto(m_target->rotation, m_start.rotation, m_destination.rotation, t);
-            lerpInto(m_target->pivot, m_start.pivot, m_destination.pivot, t);
-        }
-        return 0;
-    }
-    case MSG_SET_FINISH_CALLBACK:
-        copyCallback(m_finishCallback, data);
-        return 0;
-    case MSG_FINISH:
         finish();
-        return 0;
-    default:
-        return 0;
+        return RESULT_FINISHED;
     }
+    const float t = m_elapsed / m_duration;
+    if (m_target)
+    {
+        lerpInto(m_target->position, m_start.position, m_destination.position, t);
+        lerpInto(m_target->scale, m_start.scale, m_destination.scale, t);
+        lerpInto(m_target->rotation, m_start.rotation, m_destination.rotation, t);
+        lerpInto(m_target->pivot, m_start.pivot, m_destination.pivot, t);
+    }
+    return 0;
 }
 
 KC_BOT_SWING::KC_BOT_SWING(float* value, float amplitude, float period, float damping)
@@ -151,11 +164,8 @@ int KC_BOT_SWING::handleMessage(int message, float, float, float, intptr_t)
 
 KC_BOT_MOVE::KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, const KS_VECTOR3f& target,
                          float delay)
-    : m_transform(transform), m_target(target), m_delay(delay), m_duration(duration)
+    : KC_BOT_TWEEN("bot_move", duration, delay), m_transform(transform), m_target(target)
 {
-    m_name = "bot_move";
-    m_priority = kTopPriority;
-    m_drawLayer = 0;
     if (m_transform)
         m_start = m_transform->position;
     if (m_duration == 0.0f)
@@ -170,12 +180,6 @@ KC_BOT_MOVE::KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, 
     m_inverseDuration = m_duration > 0.0f ? 1.0f / m_duration : 0.0f;
 }
 
-void KC_BOT_MOVE::setFinishCallback(const KCCallback* callback)
-{
-    if (callback)
-        m_finishCallback = *callback;
-}
-
 void KC_BOT_MOVE::finish()
 {
     if (m_transform)
@@ -188,42 +192,24 @@ void KC_BOT_MOVE::finish()
     m_elapsed = m_duration > 0.0f ? m_duration * 2.0f + 1.0f : 1.0f;
 }
 
-int KC_BOT_MOVE::handleMessage(int message, float, float, float, intptr_t data)
+void KC_BOT_MOVE::onDelayOver()
 {
-    switch (message)
+    if (m_transform)
+        m_start = m_transform->position;
+}
+
+int KC_BOT_MOVE::step(float dt)
+{
+    if (m_elapsed > m_duration)
     {
-    case MSG_UPDATE:
-    {
-        if (m_finished)
-            return RESULT_FINISHED;
-        const float dt = gFrameTime;
-        if (m_delay > 0.0f)
-        {
-            m_delay -= dt;
-            if (m_delay <= 0.0f && m_transform)
-                m_start = m_transform->position;
-            return 0;
-        }
-        if (m_elapsed > m_duration)
-        {
-            finish();
-            return RESULT_FINISHED;
-        }
-        const float t = m_duration > 0.0f ? m_elapsed * m_inverseDuration : 1.0f;
-        if (m_transform)
-            lerpVector3(m_transform->position, m_start, m_target, t);
-        m_elapsed += dt;
-        return 0;
-    }
-    case MSG_SET_FINISH_CALLBACK:
-        copyCallback(m_finishCallback, data);
-        return 0;
-    case MSG_FINISH:
         finish();
-        return 0;
-    default:
-        return 0;
+        return RESULT_FINISHED;
     }
+    const float t = m_duration > 0.0f ? m_elapsed * m_inverseDuration : 1.0f;
+    if (m_transform)
+        lerpVector3(m_transform->position, m_start, m_target, t);
+    m_elapsed += dt;
+    return 0;
 }
 
 KC_BOT_SLEEP::KC_BOT_SLEEP(int* target, const KCCallback* callback, float time, int value)

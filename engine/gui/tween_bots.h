@@ -13,32 +13,54 @@
 namespace KES
 {
 
+// What the tweens share: a delay counted down first, then one step a frame
+// until the tween finishes; a finish callback; a jump to the end on demand.
+class KC_BOT_TWEEN : public KC_BASE
+{
+  public:
+    // 1: count the delay down or take one step; -113 once finished. 38: set
+    // the finish callback. 45: jump to the end now. Anything else: 0.
+    int handleMessage(int message, float x, float y, float z, intptr_t data) final;
+
+    void setFinishCallback(const KCCallback* callback);
+
+  protected:
+    KC_BOT_TWEEN(const char* name, float duration, float delay);
+
+    // Once, on the frame the delay runs out (that frame takes no step).
+    virtual void onDelayOver() {}
+    // One frame past the delay: 0, or -113 once it has finished.
+    virtual int step(float dt) = 0;
+    // Puts the target at its end and marks the tween finished.
+    virtual void finish() = 0;
+
+    float m_delay = 0.0f;
+    float m_elapsed = 0.0f;
+    float m_duration = 0.0f;
+    KCCallback m_finishCallback;
+    bool m_finished = false;
+};
+
 // Moves, scales, turns and re-pivots a transform towards a destination.
-class KC_BOT_TRANSFORM : public KC_BASE
+class KC_BOT_TRANSFORM : public KC_BOT_TWEEN
 {
   public:
     // The destination is taken in world terms (composed with its parents)
     // now; with no delay the start is the target as it stands now.
     KC_BOT_TRANSFORM(KS_TRANSFORM3* target, const KS_TRANSFORM3& destination, float duration, float delay);
 
-    int handleMessage(int message, float x, float y, float z, intptr_t data) override;
-
-    void setFinishCallback(const KCCallback* callback);
     // Fires at once when there is no delay left.
     void setStartCallback(const KCCallback* callback);
 
   private:
-    void finish();
+    void onDelayOver() override;
+    int step(float dt) override;
+    void finish() override;
 
     KS_TRANSFORM3* m_target = nullptr;
     KS_TRANSFORM3 m_start;
     KS_TRANSFORM3 m_destination;
-    float m_delay = 0.0f;
-    float m_elapsed = 0.0f;
-    float m_duration = 0.0f;
     KCCallback m_startCallback;
-    KCCallback m_finishCallback;
-    bool m_finished = false;
 };
 
 // A damped swing of one float around its value at construction.
@@ -62,7 +84,7 @@ class KC_BOT_SWING : public KC_BASE
 };
 
 // Moves a transform's position (x, y, z) in a straight line to a point.
-class KC_BOT_MOVE : public KC_BASE
+class KC_BOT_MOVE : public KC_BOT_TWEEN
 {
   public:
     // A duration of 0 is worked out from the speed: the distance from where
@@ -71,23 +93,17 @@ class KC_BOT_MOVE : public KC_BASE
     KC_BOT_MOVE(KS_TRANSFORM3* transform, float duration, float speed, const KS_VECTOR3f& target,
                 float delay);
 
-    int handleMessage(int message, float x, float y, float z, intptr_t data) override;
-
-    void setFinishCallback(const KCCallback* callback);
     float getDuration() const { return m_duration; }
 
   private:
-    void finish();
+    void onDelayOver() override;
+    int step(float dt) override;
+    void finish() override;
 
     KS_TRANSFORM3* m_transform = nullptr;
     KS_VECTOR3f m_start;
     KS_VECTOR3f m_target;
-    float m_delay = 0.0f;
-    float m_elapsed = 0.0f;
-    float m_duration = 0.0f;
     float m_inverseDuration = 0.0f;
-    KCCallback m_finishCallback;
-    bool m_finished = false;
 };
 
 // Waits, then writes a value through an int pointer and fires its callback.

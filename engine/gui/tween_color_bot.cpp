@@ -7,11 +7,8 @@ namespace KES
 {
 
 KC_BOT_COLOR::KC_BOT_COLOR(KC_MESH* mesh, float duration, const KS_COLOR& target, float delay)
-    : m_mesh(mesh), m_target(target), m_duration(duration), m_remaining(duration), m_delay(delay)
+    : KC_BOT_TWEEN("bot_color", duration, delay), m_mesh(mesh), m_target(target), m_remaining(duration)
 {
-    m_name = "bot_color";
-    m_priority = kTopPriority;
-    m_drawLayer = 0;
     if (m_delay <= 0.0f)
         capture();
 }
@@ -30,6 +27,8 @@ void KC_BOT_COLOR::capture()
 
 void KC_BOT_COLOR::finish()
 {
+    if (m_finished)
+        return;
     m_remaining = 0.0f;
     m_finished = true;
     if (m_mesh)
@@ -47,50 +46,24 @@ uint8_t channelAt(uint8_t start, int difference, float elapsed, float duration)
 }
 } // namespace
 
-int KC_BOT_COLOR::handleMessage(int message, float, float, float, intptr_t data)
+int KC_BOT_COLOR::step(float dt)
 {
-    switch (message)
+    // Also covers a zero duration, so the division below never sees 0.
+    if (!(m_remaining > 0.0f) || !(m_duration > 0.0f))
     {
-    case MSG_UPDATE:
+        finish();
+        return RESULT_FINISHED;
+    }
+    if (m_mesh)
     {
-        if (m_finished)
-            return RESULT_FINISHED;
-        const float dt = gFrameTime;
-        if (m_delay > 0.0f)
-        {
-            m_delay -= dt;
-            if (m_delay <= 0.0f)
-                capture();
-            return 0;
-        }
-        // Also covers a zero duration, so the division below never sees 0.
-        if (!(m_remaining > 0.0f) || !(m_duration > 0.0f))
-        {
-            finish();
-            return RESULT_FINISHED;
-        }
-        if (m_mesh)
-        {
-            m_mesh->setColor(KS_COLOR(channelAt(m_start.alpha(), m_diffAlpha, m_elapsed, m_duration),
-                                      channelAt(m_start.red(), m_diffRed, m_elapsed, m_duration),
-                                      channelAt(m_start.green(), m_diffGreen, m_elapsed, m_duration),
-                                      channelAt(m_start.blue(), m_diffBlue, m_elapsed, m_duration)));
-        }
-        m_elapsed += dt;
-        m_remaining -= dt;
-        return 0;
+        m_mesh->setColor(KS_COLOR(channelAt(m_start.alpha(), m_diffAlpha, m_elapsed, m_duration),
+                                  channelAt(m_start.red(), m_diffRed, m_elapsed, m_duration),
+                                  channelAt(m_start.green(), m_diffGreen, m_elapsed, m_duration),
+                                  channelAt(m_start.blue(), m_diffBlue, m_elapsed, m_duration)));
     }
-    case MSG_SET_FINISH_CALLBACK:
-        if (data)
-            m_finishCallback = *reinterpret_cast<const KCCallback*>(data);
-        return 0;
-    case MSG_FINISH:
-        if (!m_finished)
-            finish();
-        return 0;
-    default:
-        return 0;
-    }
+    m_elapsed += dt;
+    m_remaining -= dt;
+    return 0;
 }
 
 } // namespace KES

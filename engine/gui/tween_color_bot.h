@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/callback.h"
 #include "engine/core/value_types.h"
-#include "engine/gui/engine_object.h"
+#include "engine/gui/tween_bots.h"
 
 namespace KES
 {
@@ -11,17 +10,17 @@ class KC_MESH;
 // Fades a mesh's colour (every vertex) to a target colour, channel by
 // channel, after a delay. The start colour is the mesh's first vertex at
 // the moment the delay runs out.
-class KC_BOT_COLOR : public KC_BASE
+class KC_BOT_COLOR : public KC_BOT_TWEEN
 {
   public:
     KC_BOT_COLOR(KC_MESH* mesh, float duration, const KS_COLOR& target, float delay);
 
-    // 1: one step; 38: set the finish callback; 45: jump to the target now.
-    int handleMessage(int message, float x, float y, float z, intptr_t data) override;
-
   private:
     void capture();
-    void finish();
+    void onDelayOver() override { capture(); }
+    int step(float dt) override;
+    // Once only.
+    void finish() override;
 
     KC_MESH* m_mesh = nullptr;
     KS_COLOR m_target;
@@ -31,12 +30,7 @@ class KC_BOT_COLOR : public KC_BASE
     int m_diffBlue = 0;
     int m_diffAlpha = 0;
     KS_COLOR m_start;
-    float m_elapsed = 0.0f;
-    float m_duration = 0.0f;
     float m_remaining = 0.0f;
-    float m_delay = 0.0f;
-    KCCallback m_finishCallback;
-    bool m_finished = false;
 };
 
 } // namespace KES
