@@ -367,7 +367,7 @@ int KCRenderer::releaseTexture(KES::KS_TEXTURE* texture)
         m_textureTable.erase(it);
     }
     // Off the main thread the next beginFrame forgets the bound texture.
-    if (m_currentTexture == texture && std::this_thread::get_id() == m_mainThread)
+    if (std::this_thread::get_id() == m_mainThread && m_currentTexture == texture)
         m_currentTexture = nullptr;
     if (texture->texture && m_device)
         m_device->releaseTexture(texture->texture);

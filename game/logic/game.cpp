@@ -5,6 +5,8 @@
 #include "engine/core/application.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/input.h"
+#include "engine/core/loader.h"
+#include "engine/core/thread.h"
 #include "engine/data/resource_manager.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
@@ -13,6 +15,7 @@
 #include "game/logic/card_sheet.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
+#include "game/logic/game_main.h"
 #include "game/logic/gameplay.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
@@ -47,6 +50,13 @@ void releaseXml(pugi::xml_document* document)
 {
     if (document != nullptr && gResourceManager != nullptr)
         gResourceManager->release(document);
+}
+
+// The loading screen's worker has not returned yet (main thread only: the
+// screen itself belongs to the main thread).
+bool loaderWorkRunning()
+{
+    return gLoadingScreen != nullptr && gLoadingScreen->getWorkerExitCode() == KCThread::kStillActive;
 }
 
 // A start-up step that found its data unusable says which file it was, the
@@ -254,20 +264,40 @@ void gcGame::selectPlayer(gPlayer_Solitaire* profile)
 
     // The listeners of the option events change the display mode, the
     // cursor and the volumes: off the main thread (the loader runs the first
-    // selection) they run at the main thread's next pump instead.
+    // selection) they run at the main thread's next pump instead. While the
+    // loader's work runs it still adds listeners to the dispatcher, so the
+    // events wait for the end of the loading rather than walk that list
+    // from the main thread as it grows.
     plat::runOnMainThread(
         []
         {
-            if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
-                for (int id : {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces,
-                               kEventWindowMode, kEventCursor})
-                    dispatcher->send(id);
+            gcGame* game = gGameContext::getGame();
+            if (game != nullptr && loaderWorkRunning())
+                game->m_optionEventsOwed = true;
+            else
+                sendOptionEvents();
         });
 
     checkTrophies();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
         windows->refresh("title_top");
     save();
+}
+
+void gcGame::sendOptionEvents()
+{
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        for (int id :
+             {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces, kEventWindowMode, kEventCursor})
+            dispatcher->send(id);
+}
+
+void gcGame::sendOwedOptionEvents()
+{
+    if (!m_optionEventsOwed)
+        return;
+    m_optionEventsOwed = false;
+    sendOptionEvents();
 }
 
 void gcGame::save()

@@ -57,6 +57,9 @@ class gcGame : public gOptionsListener
 
     gPlayer_Solitaire* createPlayer(const std::wstring& name);
     void selectPlayer(gPlayer_Solitaire* profile);
+    // Main thread, once the loader's work is over: the option events of a
+    // selection made while it ran, if any.
+    void sendOwedOptionEvents();
     void save();
     // The change function of the current profile's counters and of the
     // gameplay's level values: event 18 with the name and the dictionary.
@@ -85,10 +88,15 @@ class gcGame : public gOptionsListener
   private:
     class Host;
 
+    // The option events to every listener, at once (main thread).
+    static void sendOptionEvents();
+
     gPlayer_Solitaire m_template;
     gGameCursor m_cursor;
     std::unique_ptr<gcCardSheet> m_cardSheet;
     std::unique_ptr<gcGameplay> m_gameplay;
     std::unique_ptr<Host> m_host;
     bool m_adBeforeMainMenu = true;
+    // Main thread only.
+    bool m_optionEventsOwed = false;
 };

@@ -183,6 +183,8 @@ int onGameDraw(intptr_t)
 void onLoadingFinished()
 {
     gcGame* game = gGameContext::getGame();
+    if (game != nullptr)
+        game->sendOwedOptionEvents();
     KCPlayerList* players = gGameContext::getPlayerList();
     if (game != nullptr && players != nullptr)
         game->selectPlayer(players->getCurrent());
