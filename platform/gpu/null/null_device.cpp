@@ -245,7 +245,7 @@ void NullDevice::setIndices(Buffer* indices)
 NullDevice::DrawRecord& NullDevice::newRecord(Primitive type, bool indexed, int primitiveCount)
 {
     if (m_draws.size() >= m_recordLimit)
-        m_draws.erase(m_draws.begin());
+        m_draws.pop_front();
     m_draws.emplace_back();
     DrawRecord& r = m_draws.back();
     r.type = type;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -59,7 +60,7 @@ class NullDevice final : public Device
     // lock records (later ones are dropped); counters still count every call.
     void setRecordLimit(size_t limit);
 
-    const std::vector<DrawRecord>& draws() const { return m_draws; }
+    const std::deque<DrawRecord>& draws() const { return m_draws; }
     const std::vector<LockRecord>& locks() const { return m_locks; }
     void clearRecords();
     const std::array<float, 16>& transform(Transform which) const;
@@ -142,7 +143,9 @@ class NullDevice final : public Device
     Buffer* m_stream = nullptr;
     Buffer* m_indices = nullptr;
     std::set<Buffer*> m_buffers;
-    std::vector<DrawRecord> m_draws;
+    // A deque: once the limit is reached every draw drops the oldest record,
+    // which must not shift all the others.
+    std::deque<DrawRecord> m_draws;
     std::vector<LockRecord> m_locks;
     mutable std::mutex m_textureLock;
     std::set<Texture*> m_liveTextures;
