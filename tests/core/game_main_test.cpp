@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -268,9 +269,10 @@ TEST_F(GameProcess, SecondCopyIsRefusedAndALaterOneStartsEvenAfterAKill)
 class GameEntry : public ScratchFolder
 {
   protected:
-    static unsigned& clock()
+    // The sound thread sleeps through the same handler as the main loop.
+    static std::atomic<unsigned>& clock()
     {
-        static unsigned now = 1000;
+        static std::atomic<unsigned> now{1000};
         return now;
     }
 
@@ -295,7 +297,7 @@ class GameEntry : public ScratchFolder
         ASSERT_TRUE(entered);
         plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
                                 { m_boxes.push_back(caption + ": " + text); });
-        setTimeSource([] { return clock(); });
+        setTimeSource([] { return clock().load(); });
         setSleepHandler([](unsigned ms) { clock() += ms; });
     }
 
