@@ -466,72 +466,67 @@ void KCPages::draw()
     m_guiRoot.draw();
 }
 
-void KCPages::update()
+void KCPages::sendToItems(int message)
 {
     for (KCPagesItem* item : m_items)
-        item->handleMessage(KES::MSG_UPDATE, 0, 0, 0, 0);
+        item->handleMessage(message, 0, 0, 0, 0);
+}
+
+KCPagesItem* KCPages::pageItemHandling(int message, intptr_t data)
+{
+    size_t first = 0, end = 0;
+    currentPageRange(first, end);
+    for (size_t i = first; i < end; ++i)
+        if (m_items[i]->handleMessage(message, 0, 0, 0, data) == KES::RESULT_HANDLED)
+            return m_items[i];
+    return nullptr;
+}
+
+void KCPages::update()
+{
+    sendToItems(KES::MSG_UPDATE);
     m_slide.handleMessage(KES::MSG_UPDATE, 0, 0, 0, 0);
 }
 
 int KCPages::onPress(int button)
 {
     m_slide.handleMessage(KES::MSG_POINTER_PRESS, 0, 0, 0, button);
-    size_t first = 0, end = 0;
-    currentPageRange(first, end);
-    for (size_t i = first; i < end; ++i)
-        if (m_items[i]->handleMessage(KES::MSG_POINTER_PRESS, 0, 0, 0, button) == KES::RESULT_HANDLED)
-            return KES::RESULT_HANDLED;
-    return 0;
+    return pageItemHandling(KES::MSG_POINTER_PRESS, button) ? KES::RESULT_HANDLED : 0;
 }
 
 int KCPages::onRelease(int button)
 {
     if (m_slide.handleMessage(KES::MSG_POINTER_RELEASE, 0, 0, 0, button) == KES::RESULT_HANDLED)
         return 0;
-    size_t first = 0, end = 0;
-    currentPageRange(first, end);
-    for (size_t i = first; i < end; ++i)
-    {
-        KCPagesItem* item = m_items[i];
-        if (item->handleMessage(KES::MSG_POINTER_RELEASE, 0, 0, 0, button) == KES::RESULT_HANDLED)
-        {
-            if (m_delegate)
-                m_delegate->onItemClicked(item);
-            onItemClicked(item);
-            return 1;
-        }
-    }
-    return 0;
+    KCPagesItem* item = pageItemHandling(KES::MSG_POINTER_RELEASE, button);
+    if (!item)
+        return 0;
+    if (m_delegate)
+        m_delegate->onItemClicked(item);
+    onItemClicked(item);
+    return 1;
 }
 
 int KCPages::onPointerMove()
 {
     m_slide.handleMessage(KES::MSG_POINTER_MOVE, 0, 0, 0, 0);
-    size_t first = 0, end = 0;
-    currentPageRange(first, end);
-    for (size_t i = first; i < end; ++i)
-        if (m_items[i]->handleMessage(KES::MSG_POINTER_MOVE, 0, 0, 0, 0) == KES::RESULT_HANDLED)
-            return KES::RESULT_HANDLED;
-    return 0;
+    return pageItemHandling(KES::MSG_POINTER_MOVE, 0) ? KES::RESULT_HANDLED : 0;
 }
 
 void KCPages::refreshItems()
 {
-    for (KCPagesItem* item : m_items)
-        item->handleMessage(KES::MSG_REFRESH, 0, 0, 0, 0);
+    sendToItems(KES::MSG_REFRESH);
 }
 
 void KCPages::loadResources()
 {
-    for (KCPagesItem* item : m_items)
-        item->handleMessage(KES::MSG_LOAD_RESOURCES, 0, 0, 0, 0);
+    sendToItems(KES::MSG_LOAD_RESOURCES);
     layoutItems();
 }
 
 void KCPages::releaseResources()
 {
-    for (KCPagesItem* item : m_items)
-        item->handleMessage(KES::MSG_RELEASE_RESOURCES, 0, 0, 0, 0);
+    sendToItems(KES::MSG_RELEASE_RESOURCES);
 }
 
 int KCPages::handleMessage(int message, float, float, float, intptr_t data)

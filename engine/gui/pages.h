@@ -145,6 +145,11 @@ class KCPages : public KES::KC_BASE, public KCSlideEffectDelegate
     static void onIndicatorTurned(void* self);
     // Detaches every item's widget tree from the GUI root without deleting.
     void detachDrawnItems();
+    // Sends a message without arguments to every item.
+    void sendToItems(int message);
+    // Offers a message to the items of the current page in order; the first
+    // that handles it, or null.
+    KCPagesItem* pageItemHandling(int message, intptr_t data);
 
     int m_turnType = 0;
     float m_turnSpeed = 0.0f;
