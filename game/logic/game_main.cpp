@@ -58,6 +58,21 @@ std::string editionText(const char* key)
 }
 } // namespace
 
+void createGameSlots()
+{
+    updateCallback = KCCallback::create(&onGameUpdate, nullptr, 0);
+    drawCallback = KCCallback::create(&onGameDraw, nullptr, 0);
+    initCallback = KCCallback::create(&onGameInit, nullptr, 0);
+    keyDownCallback = KCCallback::create(&onGameKeyDown, nullptr, 0);
+    keyUpCallback = KCCallback::create(&onGameKeyUp, nullptr, 0);
+    mouseMoveCallback = KCCallback::create(&onGameMouseMove, nullptr, 0);
+    exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
+    deleteSlot(closeCallback);
+    closeCallback = KCCallback::create(&onGameClose, nullptr, 0);
+    activateCallback = KCCallback::create(&onGameActivate, nullptr, 0);
+    deactivateCallback = KCCallback::create(&onGameDeactivate, nullptr, 0);
+}
+
 int gameMain(intptr_t)
 {
     (void)gRegistered;
@@ -70,18 +85,7 @@ int gameMain(intptr_t)
     }
 
     gApplication = &KCApplication::instance();
-
-    updateCallback = KCCallback::create(&onGameUpdate, nullptr, 0);
-    drawCallback = KCCallback::create(&onGameDraw, nullptr, 0);
-    initCallback = KCCallback::create(&onGameInit, nullptr, 0);
-    keyDownCallback = KCCallback::create(&onGameKeyDown, nullptr, 0);
-    keyUpCallback = KCCallback::create(&onGameKeyUp, nullptr, 0);
-    mouseMoveCallback = KCCallback::create(&onGameMouseMove, nullptr, 0);
-    exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
-    deleteSlot(closeCallback);
-    closeCallback = KCCallback::create(&onGameClose, nullptr, 0);
-    activateCallback = KCCallback::create(&onGameActivate, nullptr, 0);
-    deactivateCallback = KCCallback::create(&onGameDeactivate, nullptr, 0);
+    createGameSlots();
 
     if (gApplication->init(std::string()) < 0)
         return -100500;

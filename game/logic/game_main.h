@@ -20,6 +20,9 @@ extern const char* const kPlaceholderTitle;
 // The game's entry: single-instance guard, lifecycle slots, init and run.
 // 100500 after a run, -100500 for a second instance or a failed init.
 int gameMain(intptr_t);
+// Fills the lifecycle callback slots with the game's handlers, as the entry
+// does before init; a close slot already set is replaced.
+void createGameSlots();
 
 int onGameInit(intptr_t);
 int onGameUpdate(intptr_t);

@@ -70,18 +70,7 @@ class FlowRun : public ::testing::Test
         setSleepHandler([](unsigned ms) { clock() += ms; });
         gGamePhase = 0;
         gApplication = &KCApplication::instance();
-        // The slots as the game's entry fills them.
-        updateCallback = KCCallback::create(&onGameUpdate, nullptr, 0);
-        drawCallback = KCCallback::create(&onGameDraw, nullptr, 0);
-        initCallback = KCCallback::create(&onGameInit, nullptr, 0);
-        keyDownCallback = KCCallback::create(&onGameKeyDown, nullptr, 0);
-        keyUpCallback = KCCallback::create(&onGameKeyUp, nullptr, 0);
-        mouseMoveCallback = KCCallback::create(&onGameMouseMove, nullptr, 0);
-        exitCallback = KCCallback::create(&onGameExit, nullptr, 0);
-        delete closeCallback;
-        closeCallback = KCCallback::create(&onGameClose, nullptr, 0);
-        activateCallback = KCCallback::create(&onGameActivate, nullptr, 0);
-        deactivateCallback = KCCallback::create(&onGameDeactivate, nullptr, 0);
+        createGameSlots();
         m_started = true;
     }
 
