@@ -19,6 +19,7 @@
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/title_window.h"
+#include "tests/support/card_choice.h"
 #include <pugixml.hpp>
 
 namespace
@@ -47,19 +48,6 @@ class GameFlow : public FlowRun
             60 * 20);
     }
 
-    std::vector<gcCard*> reachable()
-    {
-        std::vector<gcCard*> out;
-        for (gcCard* c : board().drawList())
-            if (c->isOpen() && !c->isRemoved() && c->isFaceShowing())
-                out.push_back(c);
-        if (board().deck().getRule() == gcDeck::kPairsRule)
-            for (gcCard* c : board().cardsDeck().topCards())
-                if (!c->isRemoved())
-                    out.push_back(c);
-        return out;
-    }
-
     gcCard* cardById(int id) { return board().deck().findCard(id); }
 
     // Cards that would open when this one leaves the board.
@@ -73,21 +61,11 @@ class GameFlow : public FlowRun
         return n;
     }
 
-    // A card lying on one of its own rank must go before that rank runs out.
-    bool coversItsRank(const gcCard* c)
-    {
-        for (int id : c->getInfo().under)
-            if (const gcCard* below = cardById(id))
-                if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
-                    return true;
-        return false;
-    }
-
     // One move by clicks, as a careful player makes it: the best matching
     // pair (or card on the open one), else the draw pile.
     bool playMove()
     {
-        std::vector<gcCard*> open = reachable();
+        std::vector<gcCard*> open = reachableCards(board());
         gcDeck& deck = board().deck();
         if (deck.getRule() == gcDeck::kPairsRule)
         {
@@ -99,9 +77,10 @@ class GameFlow : public FlowRun
                 {
                     if (!deck.isMatch(open[i], open[j]))
                         continue;
-                    const int score = 1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
-                                      100 * (uncovers(open[i]) + uncovers(open[j])) +
-                                      10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j])));
+                    const int score =
+                        1000 * (int(coversItsRank(board(), open[i])) + int(coversItsRank(board(), open[j]))) +
+                        100 * (uncovers(open[i]) + uncovers(open[j])) +
+                        10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j])));
                     if (score > best)
                     {
                         best = score;
@@ -178,7 +157,7 @@ class GameFlow : public FlowRun
                 continue;
             // Stuck: a joker from the HUD's button takes an open card.
             gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
-            std::vector<gcCard*> open = reachable();
+            std::vector<gcCard*> open = reachableCards(board());
             if (!player || player->getProperty("player_joker_amount") == 0 || open.empty())
                 return false;
             m_idleDraws = 0;

@@ -36,6 +36,7 @@
 #include "platform/gpu/null/null_device.h"
 #include "platform/os/events.h"
 #include "platform/os/message_box.h"
+#include "tests/support/card_choice.h"
 
 // Runs the real game in-process: gameMain's loop on the null device, input
 // injected through the platform layer's event queue, every frame given the
@@ -253,33 +254,11 @@ class GameHarness : public ::testing::Test
         clickAt(card->transform().position.x, card->transform().position.y);
     }
 
-    std::vector<gcCard*> reachable()
-    {
-        std::vector<gcCard*> out;
-        for (gcCard* c : board().drawList())
-            if (c->isOpen() && !c->isRemoved() && c->isFaceShowing())
-                out.push_back(c);
-        if (board().deck().getRule() == gcDeck::kPairsRule)
-            for (gcCard* c : board().cardsDeck().topCards())
-                if (!c->isRemoved())
-                    out.push_back(c);
-        return out;
-    }
-
-    bool coversItsRank(const gcCard* c)
-    {
-        for (int id : c->getInfo().under)
-            if (const gcCard* below = board().deck().findCard(id))
-                if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
-                    return true;
-        return false;
-    }
-
     // Clicks the best match on the board, or the HUD's draw button when
     // there is none. False when there was nothing to do but draw.
     bool playMove()
     {
-        std::vector<gcCard*> open = reachable();
+        std::vector<gcCard*> open = reachableCards(board());
         gcDeck& deck = board().deck();
         if (deck.getRule() == gcDeck::kPairsRule)
         {
@@ -292,7 +271,7 @@ class GameHarness : public ::testing::Test
                     if (!deck.isMatch(open[i], open[j]))
                         continue;
                     const int score =
-                        1000 * (int(coversItsRank(open[i])) + int(coversItsRank(open[j]))) +
+                        1000 * (int(coversItsRank(board(), open[i])) + int(coversItsRank(board(), open[j]))) +
                         10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j]))) +
                         int(open[i]->isSpecial()) + int(open[j]->isSpecial());
                     if (score > best)
