@@ -69,56 +69,25 @@ class GameFlow : public FlowRun
         gcDeck& deck = board().deck();
         if (deck.getRule() == gcDeck::kPairsRule)
         {
-            int best = -1;
-            gcCard* a = nullptr;
-            gcCard* b = nullptr;
-            for (size_t i = 0; i < open.size(); ++i)
-                for (size_t j = i + 1; j < open.size(); ++j)
-                {
-                    if (!deck.isMatch(open[i], open[j]))
-                        continue;
-                    const int score =
-                        1000 * (int(coversItsRank(board(), open[i])) + int(coversItsRank(board(), open[j]))) +
-                        100 * (uncovers(open[i]) + uncovers(open[j])) +
-                        10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j])));
-                    if (score > best)
-                    {
-                        best = score;
-                        a = open[i];
-                        b = open[j];
-                    }
-                }
-            if (a)
+            const auto score = [&](const gcCard* a, const gcCard* b)
             {
-                clickCard(a);
-                clickCard(b);
+                return 1000 * (int(coversItsRank(board(), a)) + int(coversItsRank(board(), b))) +
+                       100 * (uncovers(a) + uncovers(b)) +
+                       10 * (int(!board().isLevelCard(a)) + int(!board().isLevelCard(b)));
+            };
+            const std::pair<gcCard*, gcCard*> pair = bestPair(open, deck, score);
+            if (pair.first)
+            {
+                clickCard(pair.first);
+                clickCard(pair.second);
                 return true;
             }
         }
-        else
+        else if (gcCard* best = bestOnOpenCard(
+                     open, deck, [&](const gcCard* c, int follow) { return 10 * uncovers(c) + follow; }))
         {
-            gcCard* best = nullptr;
-            int bestScore = -1;
-            for (gcCard* c : open)
-            {
-                if (!deck.isMatch(deck.getOpenCard(), c))
-                    continue;
-                int follow = 0;
-                for (const gcCard* other : open)
-                    if (other != c && deck.isMatch(c, other))
-                        ++follow;
-                const int score = 10 * uncovers(c) + follow;
-                if (score > bestScore)
-                {
-                    bestScore = score;
-                    best = c;
-                }
-            }
-            if (best)
-            {
-                clickCard(best);
-                return true;
-            }
+            clickCard(best);
+            return true;
         }
         // The draw pile, also when empty: a click there may start its next
         // pass. Stuck for good after a few clicks that change nothing.

@@ -262,56 +262,26 @@ class GameHarness : public ::testing::Test
         gcDeck& deck = board().deck();
         if (deck.getRule() == gcDeck::kPairsRule)
         {
-            int best = -1;
-            gcCard* first = nullptr;
-            gcCard* second = nullptr;
-            for (size_t i = 0; i < open.size(); ++i)
-                for (size_t j = i + 1; j < open.size(); ++j)
-                {
-                    if (!deck.isMatch(open[i], open[j]))
-                        continue;
-                    const int score =
-                        1000 * (int(coversItsRank(board(), open[i])) + int(coversItsRank(board(), open[j]))) +
-                        10 * (int(!board().isLevelCard(open[i])) + int(!board().isLevelCard(open[j]))) +
-                        int(open[i]->isSpecial()) + int(open[j]->isSpecial());
-                    if (score > best)
-                    {
-                        best = score;
-                        first = open[i];
-                        second = open[j];
-                    }
-                }
-            if (first != nullptr)
+            const auto score = [&](const gcCard* a, const gcCard* b)
             {
-                clickCard(first);
-                clickCard(second);
+                return 1000 * (int(coversItsRank(board(), a)) + int(coversItsRank(board(), b))) +
+                       10 * (int(!board().isLevelCard(a)) + int(!board().isLevelCard(b))) +
+                       int(a->isSpecial()) + int(b->isSpecial());
+            };
+            const std::pair<gcCard*, gcCard*> pair = bestPair(open, deck, score);
+            if (pair.first != nullptr)
+            {
+                clickCard(pair.first);
+                clickCard(pair.second);
                 return true;
             }
         }
-        else
+        else if (gcCard* best = bestOnOpenCard(open, deck,
+                                               [&](const gcCard* c, int follow)
+                                               { return 100 * int(c->isSpecial()) + follow; }))
         {
-            gcCard* best = nullptr;
-            int bestScore = -1;
-            for (gcCard* c : open)
-            {
-                if (!deck.isMatch(deck.getOpenCard(), c))
-                    continue;
-                int follow = 0;
-                for (const gcCard* other : open)
-                    if (other != c && deck.isMatch(c, other))
-                        ++follow;
-                const int score = 100 * int(c->isSpecial()) + follow;
-                if (score > bestScore)
-                {
-                    bestScore = score;
-                    best = c;
-                }
-            }
-            if (best != nullptr)
-            {
-                clickCard(best);
-                return true;
-            }
+            clickCard(best);
+            return true;
         }
         clickAt(365, 604);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/logic/card.h"
@@ -33,4 +35,52 @@ inline bool coversItsRank(gcGameBoard& board, const gcCard* c)
             if (!below->isRemoved() && below->getValue() % 13 == c->getValue() % 13)
                 return true;
     return false;
+}
+
+// The matching pair among the cards that scores highest, the first found on
+// a tie; two nulls when no pair matches.
+inline std::pair<gcCard*, gcCard*> bestPair(const std::vector<gcCard*>& cards, const gcDeck& deck,
+                                            const std::function<int(const gcCard*, const gcCard*)>& score)
+{
+    int best = -1;
+    std::pair<gcCard*, gcCard*> pair(nullptr, nullptr);
+    for (size_t i = 0; i < cards.size(); ++i)
+        for (size_t j = i + 1; j < cards.size(); ++j)
+        {
+            if (!deck.isMatch(cards[i], cards[j]))
+                continue;
+            const int value = score(cards[i], cards[j]);
+            if (value > best)
+            {
+                best = value;
+                pair = {cards[i], cards[j]};
+            }
+        }
+    return pair;
+}
+
+// The card that goes on the deck's open card and scores highest, the first
+// found on a tie; null when none goes. The score also hears how many of the
+// other cards would go on the chosen one next.
+inline gcCard* bestOnOpenCard(const std::vector<gcCard*>& cards, const gcDeck& deck,
+                              const std::function<int(const gcCard*, int follow)>& score)
+{
+    gcCard* best = nullptr;
+    int bestScore = -1;
+    for (gcCard* c : cards)
+    {
+        if (!deck.isMatch(deck.getOpenCard(), c))
+            continue;
+        int follow = 0;
+        for (const gcCard* other : cards)
+            if (other != c && deck.isMatch(c, other))
+                ++follow;
+        const int value = score(c, follow);
+        if (value > bestScore)
+        {
+            bestScore = value;
+            best = c;
+        }
+    }
+    return best;
 }
