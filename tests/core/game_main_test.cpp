@@ -379,7 +379,9 @@ TEST_F(GameEntry, LoadsThenRunsAndTheExitTearsEverythingDown)
     for (int i = 0; i < 20000 && gLoadingScreen != nullptr && gLoadingScreen->getWorkerExitCode() == 259; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (gLoadingScreen != nullptr)
+    {
         ASSERT_EQ(gLoadingScreen->getWorkerExitCode(), 1) << "progress " << gLoadingScreen->getProgress();
+    }
 
     KCApplication& app = KCApplication::instance();
     app.m_running = true;
