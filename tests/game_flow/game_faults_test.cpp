@@ -15,15 +15,7 @@ class GameFaults : public GameHarness
   protected:
     void start(const std::string& edition, const Patch& patch = Patch())
     {
-        if (!prepare(edition, "Pack01/level01.xml", patch))
-            GTEST_SKIP() << "no sample data, or a game ran in this process already";
-    }
-
-    void run()
-    {
-        EXPECT_EQ(gameMain(0), 100500);
-        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
-        EXPECT_EQ(m_step, m_script.size()) << "every step ran";
+        prepareOrSkip(edition, "Pack01/level01.xml", patch);
     }
 };
 

@@ -116,6 +116,14 @@ class GameHarness : public ::testing::Test
         return true;
     }
 
+    // As prepare; when that fails the test is marked skipped.
+    void prepareOrSkip(const std::string& editionName, const std::string& levelOption,
+                       const Patch& patch = Patch())
+    {
+        if (!prepare(editionName, levelOption, patch))
+            GTEST_SKIP() << "no sample data, or a game ran in this process already";
+    }
+
     void TearDown() override
     {
         gFlow = nullptr;
@@ -285,6 +293,15 @@ class GameHarness : public ::testing::Test
         }
         clickAt(365, 604);
         return false;
+    }
+
+    // Runs the game's entry over the script: a clean run ends with 100500,
+    // shows no box and gets through every step.
+    void run()
+    {
+        EXPECT_EQ(gameMain(0), 100500);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
+        EXPECT_EQ(m_step, m_script.size()) << "every step ran";
     }
 
     bool sawTrace(const std::string& prefix) const

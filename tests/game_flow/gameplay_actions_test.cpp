@@ -8,18 +8,7 @@ namespace
 class GameplayActions : public GameHarness
 {
   protected:
-    void SetUp() override
-    {
-        if (!prepare("pairs", "Pack01/level01.xml"))
-            GTEST_SKIP() << "no sample data, or a game ran in this process already";
-    }
-
-    void run()
-    {
-        EXPECT_EQ(gameMain(0), 100500);
-        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
-        EXPECT_EQ(m_step, m_script.size()) << "every step ran";
-    }
+    void SetUp() override { prepareOrSkip("pairs", "Pack01/level01.xml"); }
 
     int action(const std::string& name) { return gGameContext::getGame()->doAction(name); }
 

@@ -8,11 +8,7 @@ namespace
 class LevelFlow : public GameHarness, public ::testing::WithParamInterface<EditionCase>
 {
   protected:
-    void SetUp() override
-    {
-        if (!prepare(GetParam().edition, GetParam().levelOption))
-            GTEST_SKIP() << "no sample data, or a game ran in this process already";
-    }
+    void SetUp() override { prepareOrSkip(GetParam().edition, GetParam().levelOption); }
 };
 
 TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
@@ -123,9 +119,7 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
         },
     };
 
-    EXPECT_EQ(gameMain(0), 100500);
-    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
-    EXPECT_EQ(m_step, m_script.size()) << "every step ran";
+    run();
     if (!edition.chain && std::string(edition.edition) != "bowling")
     {
         EXPECT_TRUE(undoChecked);

@@ -14,18 +14,7 @@ namespace
 class ScoringFlow : public GameHarness
 {
   protected:
-    void SetUp() override
-    {
-        if (!prepare("pairs", "Pack01/level01.xml"))
-            GTEST_SKIP() << "no sample data, or a game ran in this process already";
-    }
-
-    void run()
-    {
-        EXPECT_EQ(gameMain(0), 100500);
-        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.front());
-        EXPECT_EQ(m_step, m_script.size()) << "every step ran";
-    }
+    void SetUp() override { prepareOrSkip("pairs", "Pack01/level01.xml"); }
 
     std::vector<gcCard*> boardCards(bool special, size_t count)
     {
