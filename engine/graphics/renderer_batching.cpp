@@ -37,15 +37,27 @@ bool KCRenderer::opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCou
            m_pendingIndices + indexCount > getIndexCapacity();
 }
 
+bool KCRenderer::buffersUnlogged() const
+{
+    return m_vertexBuffer && m_indexBuffer && !m_vertexBuffer->logsLocks() && !m_indexBuffer->logsLocks();
+}
+
+// kLogged false: the caller saw buffersUnlogged.
+template <bool kLogged>
 inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS_VERTEX* vertices,
                                                                    int vertexCount, const uint16_t* indices,
                                                                    int indexCount)
 {
     const gpu::LockMode vertexMode =
         m_pendingVertices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
-    void* target = m_vertexBuffer ? m_vertexBuffer->lock(size_t(m_pendingVertices) * gpu::kVertexStride,
-                                                         size_t(vertexCount) * gpu::kVertexStride, vertexMode)
-                                  : nullptr;
+    void* target = nullptr;
+    if (m_vertexBuffer)
+    {
+        const size_t offset = size_t(m_pendingVertices) * gpu::kVertexStride;
+        const size_t bytes = size_t(vertexCount) * gpu::kVertexStride;
+        target = kLogged ? m_vertexBuffer->lock(offset, bytes, vertexMode)
+                         : m_vertexBuffer->lockUnlogged(offset, bytes, vertexMode);
+    }
     if (target)
     {
         if (vertices && vertexCount > 0)
@@ -61,9 +73,14 @@ inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS
     {
         const gpu::LockMode indexMode =
             m_pendingIndices == 0 ? gpu::LockMode::Discard : gpu::LockMode::NoOverwrite;
-        void* indexTarget = m_indexBuffer ? m_indexBuffer->lock(size_t(m_pendingIndices) * 2,
-                                                                size_t(indexCount) * 2, indexMode)
-                                          : nullptr;
+        void* indexTarget = nullptr;
+        if (m_indexBuffer)
+        {
+            const size_t offset = size_t(m_pendingIndices) * 2;
+            const size_t bytes = size_t(indexCount) * 2;
+            indexTarget = kLogged ? m_indexBuffer->lock(offset, bytes, indexMode)
+                                  : m_indexBuffer->lockUnlogged(offset, bytes, indexMode);
+        }
         if (indexTarget)
         {
             KES::batchcopy::copyRebased(static_cast<uint16_t*>(indexTarget), indices, indexCount,
@@ -85,11 +102,42 @@ inline void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXT
         appendOpeningRun(vertices, texture, word, vertexCount, indices, indexCount);
         return;
     }
-    appendToRun(vertices, vertexCount, indices, indexCount);
+    appendToRun<true>(vertices, vertexCount, indices, indexCount);
 }
 
+// The common mesh joins the run being built, into buffers that log no
+// locks: that case is checked first and copied inline, with no call. A
+// plain mesh that opens a run goes straight to appendOpeningRun; every
+// other case (no word or device, counts to clamp, a mesh too large for the
+// buffers, logged locks) goes through drawBatchSlow. A mesh that joins
+// fits the buffers with room to spare, so it never needs the split.
 void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, const uint32_t* word,
                            int vertexCount, const uint16_t* indices, int indexCount)
+{
+    if (__builtin_expect(word && m_vertexFormatSet && indices && vertexCount >= 0 && indexCount >= 0, 1) &&
+        m_device)
+    {
+        const bool opens = opensRun(texture, *word, vertexCount, indexCount);
+        if (!opens && buffersUnlogged())
+        {
+            ++m_batchCount;
+            appendToRun<false>(vertices, vertexCount, indices, indexCount);
+            return;
+        }
+        if (opens && vertexCount <= m_vertexCapacity && indexCount <= getIndexCapacity())
+        {
+            ++m_batchCount;
+            appendOpeningRun(vertices, texture, *word, vertexCount, indices, indexCount);
+            return;
+        }
+    }
+    drawBatchSlow(vertices, texture, word, vertexCount, indices, indexCount);
+}
+
+__attribute__((noinline)) void KCRenderer::drawBatchSlow(const KES::KS_VERTEX* vertices,
+                                                         KES::KS_TEXTURE* texture, const uint32_t* word,
+                                                         int vertexCount, const uint16_t* indices,
+                                                         int indexCount)
 {
     if (!word)
         return;
@@ -129,7 +177,10 @@ __attribute__((noinline)) void KCRenderer::appendOpeningRun(const KES::KS_VERTEX
         if (stateWordsDiffer(word, m_currentStateWord))
             applyRenderState(word);
     }
-    appendToRun(vertices, vertexCount, indices, indexCount);
+    if (buffersUnlogged())
+        appendToRun<false>(vertices, vertexCount, indices, indexCount);
+    else
+        appendToRun<true>(vertices, vertexCount, indices, indexCount);
     if (m_device && !m_vertexFormatSet)
     {
         m_device->setVertexFormat(kVertexFormat);

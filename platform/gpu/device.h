@@ -175,9 +175,17 @@ class Buffer
     // A writable range, or null when the range does not fit.
     void* lock(size_t offset, size_t bytes, LockMode mode)
     {
-        if (m_log && m_log->size() < m_logLimit)
-            m_log->push_back({m_index, offset, bytes, mode});
-        if (offset > m_data.size() || bytes > m_data.size() - offset)
+        if (__builtin_expect(m_log != nullptr, 0))
+            logLock(offset, bytes, mode);
+        return lockUnlogged(offset, bytes, mode);
+    }
+    // Whether locks are logged. When they are not, lockUnlogged does all a
+    // lock does, with no call in it.
+    bool logsLocks() const { return m_log != nullptr; }
+    inline __attribute__((always_inline)) void* lockUnlogged(size_t offset, size_t bytes, LockMode mode)
+    {
+        const size_t size = m_data.size();
+        if (offset > size || bytes > size - offset)
             return nullptr;
         if (mode == LockMode::Discard)
         {
@@ -220,6 +228,10 @@ class Buffer
     }
 
   private:
+    // Out of line and cold, so that a buffer keeping no log locks without
+    // a call or a stack frame.
+    __attribute__((noinline, cold)) void logLock(size_t offset, size_t bytes, LockMode mode);
+
     std::vector<uint8_t> m_data;
     bool m_index = false;
     bool m_discarded = false;

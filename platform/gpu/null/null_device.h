@@ -65,6 +65,8 @@ class NullDevice final : public Device
     void clearRecords();
     const std::array<float, 16>& transform(Transform which) const;
     Texture* boundTexture() const { return m_texture; }
+    Buffer* streamSource() const { return m_stream; }
+    Buffer* indexSource() const { return m_indices; }
     int beginSceneCount() const { return m_beginCount; }
     int endSceneCount() const { return m_endCount; }
     int presentCount() const { return m_presentCount; }
