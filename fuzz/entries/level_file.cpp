@@ -236,8 +236,8 @@ int fuzzLevelFile(const uint8_t* data, size_t size)
     if (!level)
         return 0;
 
-    static KCInput* input = new KCInput();
-    (void)input;
+    // The board reads the pointer through the input state it publishes.
+    static KCInput input;
     // Long frames: a flight lands in a few of them, which keeps a run short.
     gFrameTime = 0.25f;
     gContextState::State& s = gContextState::get();

@@ -89,6 +89,7 @@ class InputTest : public ::testing::Test
         mouseMoveCallback = KCCallback::create(&onMove, nullptr, 5);
         activateCallback = KCCallback::create(&onActivate, nullptr, 11);
         deactivateCallback = KCCallback::create(&onDeactivate, nullptr, 12);
+        delete closeCallback; // the entry's registration put the default one there
         closeCallback = KCCallback::create(&onClose, nullptr, 13);
     }
     void TearDown() override
