@@ -11,6 +11,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/vertex.h"
 #include "platform/os/window.h"
+#include "tests/support/quad.h"
 
 // These run on a real GL context (Xvfb with Mesa under the test script) and
 // read the drawn pixels back.
@@ -21,22 +22,7 @@ const uint32_t kUntextured = KCRenderer::kDefaultWord & ~0x400u;
 const uint32_t kWrapped = kPointWord | (3u << 15);
 const uint32_t kChecker[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
 
-std::vector<KES::KS_VERTEX> quad(float x, float y, float w, float h, uint32_t argb, float uvScale = 1.0f)
-{
-    std::vector<KES::KS_VERTEX> v(4);
-    const float xs[4] = {x, x + w, x + w, x};
-    const float ys[4] = {y, y, y + h, y + h};
-    const float us[4] = {0, 1, 1, 0};
-    const float vs[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i)
-    {
-        v[i].x = xs[i];
-        v[i].y = ys[i];
-        v[i].color = KES::KS_COLOR(argb);
-        v[i].setUV(us[i] * uvScale, vs[i] * uvScale);
-    }
-    return v;
-}
+using kestest::quad;
 
 std::string pngOf(int w, int h, const uint32_t* argb)
 {

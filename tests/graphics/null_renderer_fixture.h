@@ -7,6 +7,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/vertex.h"
 #include "platform/gpu/null/null_device.h"
+#include "tests/support/quad.h"
 
 // A renderer initialised on the null device, with helpers to build quads.
 class NullRendererTest : public ::testing::Test
@@ -30,19 +31,7 @@ class NullRendererTest : public ::testing::Test
 
     static std::vector<KES::KS_VERTEX> quad(float x, float y, float w, float h, uint32_t argb = 0xFFFFFFFFu)
     {
-        std::vector<KES::KS_VERTEX> v(4);
-        const float xs[4] = {x, x + w, x + w, x};
-        const float ys[4] = {y, y, y + h, y + h};
-        const float us[4] = {0, 1, 1, 0};
-        const float vs[4] = {0, 0, 1, 1};
-        for (int i = 0; i < 4; ++i)
-        {
-            v[i].x = xs[i];
-            v[i].y = ys[i];
-            v[i].color = KES::KS_COLOR(argb);
-            v[i].setUV(us[i], vs[i]);
-        }
-        return v;
+        return kestest::quad(x, y, w, h, argb);
     }
 
     void drawQuad(const std::vector<KES::KS_VERTEX>& v, KES::KS_TEXTURE* texture, uint32_t word)
