@@ -13,14 +13,16 @@
 
 using KES::gAny;
 
-namespace {
+namespace
+{
 
 // A mixed document of about 5 MB in binary form: player-like records with
 // texts, numbers, flags, reals, byte data and nested lists.
 KES::gAnyDict makeDocument()
 {
     KES::gAnyDict top;
-    for (int i = 0; i < 6500; ++i) {
+    for (int i = 0; i < 6500; ++i)
+    {
         KES::gAnyDict record;
         record["name"] = gAny::fromString("player number " + std::to_string(i));
         record["money"] = gAny::fromInt(i * 37);
@@ -52,7 +54,8 @@ const std::vector<uint8_t>& binaryDocument()
 
 const std::string& xmlDocument()
 {
-    static const std::string text = [] {
+    static const std::string text = []
+    {
         KES::gPlist dict;
         dict.entries() = makeDocument();
         pugi::xml_document doc;
@@ -68,7 +71,8 @@ const std::string& xmlDocument()
 void ReadBinaryOurs(benchmark::State& state)
 {
     const auto& bytes = binaryDocument();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         KES::gPlist dict;
         if (!dict.readFromMemory(bytes.data(), bytes.size()))
             state.SkipWithError("read failed");
@@ -80,7 +84,8 @@ void ReadBinaryOurs(benchmark::State& state)
 void ReadBinaryLibplist(benchmark::State& state)
 {
     const auto& bytes = binaryDocument();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         plist_t root = nullptr;
         plist_from_bin(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
         if (!root)
@@ -94,7 +99,8 @@ void ReadBinaryLibplist(benchmark::State& state)
 void ReadXmlOurs(benchmark::State& state)
 {
     const auto& text = xmlDocument();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         KES::gPlist dict;
         if (!dict.readFromMemory(text.data(), text.size()))
             state.SkipWithError("read failed");
@@ -106,7 +112,8 @@ void ReadXmlOurs(benchmark::State& state)
 void ReadXmlLibplist(benchmark::State& state)
 {
     const auto& text = xmlDocument();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         plist_t root = nullptr;
         plist_from_xml(text.data(), uint32_t(text.size()), &root);
         if (!root)
@@ -125,7 +132,7 @@ BENCHMARK(ReadXmlLibplist)->Unit(benchmark::kMillisecond);
 // Keeps each benchmark's time per iteration for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter
 {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -144,7 +151,7 @@ public:
         return b->second / a->second;
     }
 
-private:
+  private:
     std::map<std::string, double> m_seconds;
 };
 

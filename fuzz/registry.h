@@ -24,4 +24,5 @@ struct Registrar
 };
 } // namespace kesfuzz
 
-#define KES_FUZZ_ENTRY(reader, function) static ::kesfuzz::Registrar kesFuzzRegistrar_##reader(#reader, function)
+#define KES_FUZZ_ENTRY(reader, function)                                                                     \
+    static ::kesfuzz::Registrar kesFuzzRegistrar_##reader(#reader, function)

@@ -9,7 +9,7 @@
 // whoever keeps the pointer, released with delete.
 class KCCallback
 {
-public:
+  public:
     typedef int (*Function)(intptr_t argument);
 
     // Result of call() through a null callback object.

@@ -33,8 +33,7 @@ void KCEventDispatcher::endDelivery()
         applyPendingChanges();
 }
 
-template <class... Args>
-void KCEventDispatcher::deliver(int id, Args... args)
+template <class... Args> void KCEventDispatcher::deliver(int id, Args... args)
 {
     // By index against the current size: a handler may add listeners, and
     // those land in the pending list, so the size stays put during delivery.
@@ -44,7 +43,8 @@ void KCEventDispatcher::deliver(int id, Args... args)
 
 void KCEventDispatcher::send(int id, bool queued)
 {
-    if (queued) {
+    if (queued)
+    {
         m_queue.push_back(id);
         return;
     }

@@ -21,7 +21,7 @@ class gPlist;
 // the outermost delivery ends, so they never see the event being delivered.
 class KCEventDispatcher
 {
-public:
+  public:
     KCEventDispatcher() = default;
     ~KCEventDispatcher() = default;
     KCEventDispatcher(const KCEventDispatcher&) = delete;
@@ -55,9 +55,8 @@ public:
     const std::vector<KES::gListener*>& getListeners() const { return m_listeners; }
     const std::vector<KES::gListener*>& getPendingAdditions() const { return m_pendingAdditions; }
 
-private:
-    template <class... Args>
-    void deliver(int id, Args... args);
+  private:
+    template <class... Args> void deliver(int id, Args... args);
     void beginDelivery();
     void endDelivery();
 

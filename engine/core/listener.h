@@ -14,7 +14,7 @@ namespace KES
 // entry only when that type is the one its send delivers.
 class gListener
 {
-public:
+  public:
     typedef std::map<int, boost::any> HandlerMap;
 
     gListener() = default;
@@ -23,22 +23,19 @@ public:
     gListener& operator=(const gListener&) = delete;
 
     // Registering again for the same id replaces the earlier Closure.
-    template <class... Args>
-    void setHandler(int id, const Closure<void(Args...)>& closure)
+    template <class... Args> void setHandler(int id, const Closure<void(Args...)>& closure)
     {
         m_handlers[id] = closure;
     }
 
-    template <class... Args>
-    void setHandler(int id, void* object, void (*function)(void*, Args...))
+    template <class... Args> void setHandler(int id, void* object, void (*function)(void*, Args...))
     {
         m_handlers[id] = Closure<void(Args...)>(object, function);
     }
 
     // Only when the id has no entry yet: lets a base class offer defaults
     // that a derived class may have bound first.
-    template <class... Args>
-    bool setHandlerIfUnbound(int id, void* object, void (*function)(void*, Args...))
+    template <class... Args> bool setHandlerIfUnbound(int id, void* object, void (*function)(void*, Args...))
     {
         if (m_handlers.count(id))
             return false;
@@ -53,8 +50,7 @@ public:
 
     // The Closure of exactly this signature registered for id, or null when
     // the id has none or has one of another signature.
-    template <class... Args>
-    const Closure<void(Args...)>* findClosure(int id) const
+    template <class... Args> const Closure<void(Args...)>* findClosure(int id) const
     {
         const boost::any* entry = findHandler(id);
         return entry ? boost::any_cast<Closure<void(Args...)>>(entry) : nullptr;
@@ -65,8 +61,7 @@ public:
 
     // Runs the Closure of this argument shape registered for id; returns
     // whether one was found and called.
-    template <class... Args>
-    bool handleEventWith(int id, Args... args) const
+    template <class... Args> bool handleEventWith(int id, Args... args) const
     {
         const Closure<void(Args...)>* closure = findClosure<Args...>(id);
         if (!closure)
@@ -77,7 +72,7 @@ public:
 
     const HandlerMap& getHandlers() const { return m_handlers; }
 
-protected:
+  protected:
     HandlerMap m_handlers;
 };
 

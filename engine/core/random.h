@@ -7,7 +7,7 @@
 // yields the same sequence.
 class KCRandom
 {
-public:
+  public:
     // The global generator, seeded 0 on first use; its users reseed it.
     static KCRandom* instance();
 
@@ -24,7 +24,7 @@ public:
     // (seed >> 16) / 65535 scaled onto [a, b]; both ends can be returned.
     float nextFloat(float a, float b);
 
-private:
+  private:
     void advance() { m_seed = m_seed * 1664525u + 1013904223u; }
 
     uint32_t m_seed = 0;

@@ -5,10 +5,10 @@
 #include <locale>
 #include <sstream>
 
-namespace {
+namespace
+{
 
-template <class T>
-T readNumber(const std::string& text)
+template <class T> T readNumber(const std::string& text)
 {
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
@@ -17,8 +17,7 @@ T readNumber(const std::string& text)
     return value;
 }
 
-template <class T>
-std::string writeNumber(T value)
+template <class T> std::string writeNumber(T value)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
@@ -28,13 +27,34 @@ std::string writeNumber(T value)
 
 } // namespace
 
-int stringToInt(const std::string& text) { return readNumber<int>(text); }
-unsigned stringToUint(const std::string& text) { return readNumber<unsigned>(text); }
-float stringToFloat(const std::string& text) { return readNumber<float>(text); }
-std::string intToString(int value) { return writeNumber(value); }
-std::string uintToString(unsigned value) { return writeNumber(value); }
-std::string floatToString(float value) { return writeNumber(value); }
-std::string boolToString(bool value) { return intToString(value ? 1 : 0); }
+int stringToInt(const std::string& text)
+{
+    return readNumber<int>(text);
+}
+unsigned stringToUint(const std::string& text)
+{
+    return readNumber<unsigned>(text);
+}
+float stringToFloat(const std::string& text)
+{
+    return readNumber<float>(text);
+}
+std::string intToString(int value)
+{
+    return writeNumber(value);
+}
+std::string uintToString(unsigned value)
+{
+    return writeNumber(value);
+}
+std::string floatToString(float value)
+{
+    return writeNumber(value);
+}
+std::string boolToString(bool value)
+{
+    return intToString(value ? 1 : 0);
+}
 
 std::wstring intToWString(unsigned value)
 {
@@ -44,14 +64,16 @@ std::wstring intToWString(unsigned value)
     return stream.str();
 }
 
-namespace {
+namespace
+{
 
 const char* skipSpaceAndPlus(const char* text, bool& negative)
 {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
     negative = false;
-    if (*text == '+' || *text == '-') {
+    if (*text == '+' || *text == '-')
+    {
         negative = *text == '-';
         ++text;
     }
@@ -89,12 +111,15 @@ double parseDoubleC(const char* text)
     return negative ? -value : value;
 }
 
-void splitStringInto(const std::string& text, char separator, std::deque<std::string>& pieces, bool dropSeparator)
+void splitStringInto(const std::string& text, char separator, std::deque<std::string>& pieces,
+                     bool dropSeparator)
 {
     size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size())
+    {
         const size_t found = text.find(separator, start);
-        if (found == std::string::npos) {
+        if (found == std::string::npos)
+        {
             pieces.push_back(text.substr(start));
             break;
         }
@@ -110,13 +135,14 @@ std::deque<std::string> splitString(const std::string& text, char separator, boo
     return pieces;
 }
 
-namespace {
+namespace
+{
 
-template <class S, class C>
-S& replaceEvery(S& text, C pattern, const S& replacement)
+template <class S, class C> S& replaceEvery(S& text, C pattern, const S& replacement)
 {
     size_t at = text.find(pattern);
-    while (at != S::npos) {
+    while (at != S::npos)
+    {
         text.replace(at, 1, replacement);
         at = text.find(pattern, at + replacement.size());
     }
@@ -147,28 +173,38 @@ std::wstring utf8ToWide(const std::string& text)
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0;
-    while (i < n) {
+    while (i < n)
+    {
         const unsigned char lead = s[i];
         uint32_t cp = 0;
         size_t extra = 0;
         uint32_t minimum = 0;
-        if (lead < 0x80) {
+        if (lead < 0x80)
+        {
             out.push_back(wchar_t(lead));
             ++i;
             continue;
-        } else if ((lead & 0xE0) == 0xC0) {
+        }
+        else if ((lead & 0xE0) == 0xC0)
+        {
             cp = lead & 0x1F;
             extra = 1;
             minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
             cp = lead & 0x0F;
             extra = 2;
             minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
             cp = lead & 0x07;
             extra = 3;
             minimum = 0x10000;
-        } else {
+        }
+        else
+        {
             out.push_back(wchar_t(0xFFFD));
             ++i;
             continue;
@@ -176,7 +212,8 @@ std::wstring utf8ToWide(const std::string& text)
         size_t k = 1;
         for (; k <= extra && i + k < n && (s[i + k] & 0xC0) == 0x80; ++k)
             cp = (cp << 6) | (s[i + k] & 0x3F);
-        if (k <= extra) {
+        if (k <= extra)
+        {
             // Truncated sequence: replace what was read and resume at the
             // byte that broke it.
             out.push_back(wchar_t(0xFFFD));
@@ -195,20 +232,28 @@ std::string wideToUtf8(const std::wstring& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t wc : text) {
+    for (wchar_t wc : text)
+    {
         uint32_t cp = static_cast<uint32_t>(wc);
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = 0xFFFD;
-        if (cp < 0x80) {
+        if (cp < 0x80)
+        {
             out.push_back(char(cp));
-        } else if (cp < 0x800) {
+        }
+        else if (cp < 0x800)
+        {
             out.push_back(char(0xC0 | (cp >> 6)));
             out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
+        }
+        else if (cp < 0x10000)
+        {
             out.push_back(char(0xE0 | (cp >> 12)));
             out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
             out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
+        }
+        else
+        {
             out.push_back(char(0xF0 | (cp >> 18)));
             out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
             out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
@@ -218,7 +263,8 @@ std::string wideToUtf8(const std::wstring& text)
     return out;
 }
 
-namespace {
+namespace
+{
 
 // Widths and precisions come from data; bounding them keeps one directive
 // from asking for gigabytes of padding (or overflowing the parse).
@@ -227,12 +273,13 @@ constexpr int kMaxPrecision = 64;
 
 class WideSink
 {
-public:
+  public:
     WideSink(wchar_t* buffer, size_t size) : m_buffer(buffer), m_capacity(size - 1) {}
 
     bool put(wchar_t c)
     {
-        if (m_length >= m_capacity) {
+        if (m_length >= m_capacity)
+        {
             m_full = true;
             return false;
         }
@@ -269,7 +316,7 @@ public:
     }
     bool full() const { return m_full; }
 
-private:
+  private:
     wchar_t* m_buffer = nullptr;
     size_t m_capacity = 0;
     size_t m_length = 0;
@@ -294,7 +341,8 @@ std::wstring integerText(const KCFormatArg& arg)
 std::wstring realText(double value, int precision)
 {
     char digits[512];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
     if (result.ec != std::errc())
         return std::wstring();
     return asciiToWide(digits, result.ptr);
@@ -309,19 +357,23 @@ int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFor
     WideSink sink(buffer, size);
     size_t nextArg = 0;
     const wchar_t* p = format;
-    while (*p && !sink.full()) {
-        if (*p != L'%') {
+    while (*p && !sink.full())
+    {
+        if (*p != L'%')
+        {
             sink.put(*p++);
             continue;
         }
         const wchar_t* directive = p++;
-        if (*p == L'%') {
+        if (*p == L'%')
+        {
             sink.put(L'%');
             ++p;
             continue;
         }
         bool zeroFlag = false;
-        if (*p == L'0') {
+        if (*p == L'0')
+        {
             zeroFlag = true;
             ++p;
         }
@@ -329,7 +381,8 @@ int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFor
         for (; *p >= L'0' && *p <= L'9'; ++p)
             width = std::min(width * 10 + int(*p - L'0'), kMaxWidth);
         int precision = -1;
-        if (*p == L'.') {
+        if (*p == L'.')
+        {
             precision = 0;
             for (++p; *p >= L'0' && *p <= L'9'; ++p)
                 precision = std::min(precision * 10 + int(*p - L'0'), kMaxPrecision);
@@ -337,35 +390,46 @@ int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFor
         if (*p == L'l')
             ++p;
         const wchar_t conversion = *p;
-        if (conversion == 0) {
+        if (conversion == 0)
+        {
             // The format ends inside the directive: keep what is there.
             sink.put(directive, size_t(p - directive));
             break;
         }
         ++p;
         const size_t directiveLength = size_t(p - directive);
-        const bool takesArgument = conversion == L's' || conversion == L'd' || conversion == L'i' || conversion == L'f';
-        if (!takesArgument) {
+        const bool takesArgument =
+            conversion == L's' || conversion == L'd' || conversion == L'i' || conversion == L'f';
+        if (!takesArgument)
+        {
             sink.put(conversion);
             continue;
         }
-        if (nextArg >= argCount) {
+        if (nextArg >= argCount)
+        {
             sink.put(directive, directiveLength);
             continue;
         }
         const KCFormatArg& arg = args[nextArg++];
         const bool integer = arg.kind == KCFormatArg::kSigned || arg.kind == KCFormatArg::kUnsigned;
-        switch (conversion) {
+        switch (conversion)
+        {
         case L's':
-            if (arg.kind == KCFormatArg::kWideText) {
-                if (!arg.wide) {
+            if (arg.kind == KCFormatArg::kWideText)
+            {
+                if (!arg.wide)
+                {
                     sink.finish();
                     return 0;
                 }
                 sink.aligned(arg.wide, width, L' ');
-            } else if (arg.kind == KCFormatArg::kNarrowText) {
+            }
+            else if (arg.kind == KCFormatArg::kNarrowText)
+            {
                 sink.aligned(utf8ToWide(arg.narrow), width, L' ');
-            } else {
+            }
+            else
+            {
                 sink.put(directive, directiveLength);
             }
             break;
@@ -376,8 +440,10 @@ int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFor
             else
                 sink.put(directive, directiveLength);
             break;
-        default: { // 'f'
-            if (!integer && arg.kind != KCFormatArg::kReal) {
+        default:
+        { // 'f'
+            if (!integer && arg.kind != KCFormatArg::kReal)
+            {
                 sink.put(directive, directiveLength);
                 break;
             }
@@ -399,7 +465,8 @@ int formatWStringList(std::wstring& out, const wchar_t* format, const KCFormatAr
 {
     std::wstring buffer(64, L'\0');
     int result = vformatWide(&buffer[0], buffer.size(), format, args, argCount);
-    while (result < 0) {
+    while (result < 0)
+    {
         buffer.assign(buffer.size() + 256, L'\0');
         result = vformatWide(&buffer[0], buffer.size(), format, args, argCount);
     }

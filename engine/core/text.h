@@ -71,35 +71,51 @@ struct KCFormatArg
     const char* narrow = nullptr;
 };
 
-template <class T>
-KCFormatArg makeFormatArg(const T& value)
+template <class T> KCFormatArg makeFormatArg(const T& value)
 {
     KCFormatArg arg;
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, bool>)
+    {
         arg.kind = KCFormatArg::kSigned;
         arg.signedValue = value ? 1 : 0;
-    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    }
+    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+    {
         arg.kind = KCFormatArg::kSigned;
         arg.signedValue = static_cast<long long>(value);
-    } else if constexpr (std::is_integral_v<T>) {
+    }
+    else if constexpr (std::is_integral_v<T>)
+    {
         arg.kind = KCFormatArg::kUnsigned;
         arg.unsignedValue = static_cast<unsigned long long>(value);
-    } else if constexpr (std::is_enum_v<T>) {
+    }
+    else if constexpr (std::is_enum_v<T>)
+    {
         arg.kind = KCFormatArg::kSigned;
         arg.signedValue = static_cast<long long>(value);
-    } else if constexpr (std::is_floating_point_v<T>) {
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+    {
         arg.kind = KCFormatArg::kReal;
         arg.realValue = static_cast<double>(value);
-    } else if constexpr (std::is_same_v<T, std::wstring>) {
+    }
+    else if constexpr (std::is_same_v<T, std::wstring>)
+    {
         arg.kind = KCFormatArg::kWideText;
         arg.wide = value.c_str();
-    } else if constexpr (std::is_convertible_v<const T&, const wchar_t*>) {
+    }
+    else if constexpr (std::is_convertible_v<const T&, const wchar_t*>)
+    {
         arg.kind = KCFormatArg::kWideText;
         arg.wide = value;
-    } else if constexpr (std::is_same_v<T, std::string>) {
+    }
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
         arg.kind = KCFormatArg::kNarrowText;
         arg.narrow = value.c_str();
-    } else if constexpr (std::is_convertible_v<const T&, const char*>) {
+    }
+    else if constexpr (std::is_convertible_v<const T&, const char*>)
+    {
         arg.kind = KCFormatArg::kNarrowText;
         arg.narrow = value;
         if (!arg.narrow)
@@ -117,7 +133,8 @@ KCFormatArg makeFormatArg(const T& value)
 // stands. Returns the number of characters written, 0 for size 0, a null
 // format or a null text argument, and -1 when the buffer filled up first
 // (the text is cut there).
-int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFormatArg* args, size_t argCount);
+int vformatWide(wchar_t* buffer, size_t size, const wchar_t* format, const KCFormatArg* args,
+                size_t argCount);
 
 template <class... Args>
 int formatWideBuffer(wchar_t* buffer, size_t size, const wchar_t* format, const Args&... args)
@@ -130,15 +147,13 @@ int formatWideBuffer(wchar_t* buffer, size_t size, const wchar_t* format, const 
 // while the result is -1, then assigns the text; returns the last result.
 int formatWStringList(std::wstring& out, const wchar_t* format, const KCFormatArg* args, size_t argCount);
 
-template <class... Args>
-int formatWString(std::wstring& out, const wchar_t* format, const Args&... args)
+template <class... Args> int formatWString(std::wstring& out, const wchar_t* format, const Args&... args)
 {
     const std::array<KCFormatArg, sizeof...(Args)> list = {makeFormatArg(args)...};
     return formatWStringList(out, format, list.data(), list.size());
 }
 
-template <class... Args>
-int formatWString(std::wstring& out, const std::wstring& format, const Args&... args)
+template <class... Args> int formatWString(std::wstring& out, const std::wstring& format, const Args&... args)
 {
     return formatWString(out, format.c_str(), args...);
 }

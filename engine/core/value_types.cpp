@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr float kTwoPi = 6.2831855f;
 
@@ -29,7 +30,8 @@ void turnAbout(float& x, float& y, float cx, float cy, float angle)
 
 } // namespace
 
-namespace KES {
+namespace KES
+{
 
 void KS_POINT::setFromText(const char* text)
 {
@@ -56,7 +58,10 @@ const char* KS_POINTf::toText() const
     return buffer;
 }
 
-float KS_POINTf::length() const { return std::sqrt(x * x + y * y); }
+float KS_POINTf::length() const
+{
+    return std::sqrt(x * x + y * y);
+}
 
 float KS_POINTf::normalize()
 {
@@ -78,7 +83,10 @@ void KS_POINTf::rotate(float angle)
     y = ny;
 }
 
-KS_POINTf KS_POINTf::abs() const { return KS_POINTf(std::fabs(x), std::fabs(y)); }
+KS_POINTf KS_POINTf::abs() const
+{
+    return KS_POINTf(std::fabs(x), std::fabs(y));
+}
 
 void KS_VECTOR3f::setFromText(const char* text)
 {
@@ -90,7 +98,10 @@ void KS_VECTOR3f::setFromText(const char* text)
     z = float(parseDoubleC(t[2].c_str()));
 }
 
-float KS_VECTOR3f::length() const { return std::sqrt(x * x + y * y + z * z); }
+float KS_VECTOR3f::length() const
+{
+    return std::sqrt(x * x + y * y + z * z);
+}
 
 void KS_COLOR::setFromText(const char* text)
 {
@@ -111,14 +122,13 @@ void KS_COLOR::setFromHex(const char* text)
 }
 
 KS_COLORf::KS_COLORf(uint32_t packed)
-    : r(float((packed >> 16) & 0xFFu) / 255.0f),
-      g(float((packed >> 8) & 0xFFu) / 255.0f),
-      b(float(packed & 0xFFu) / 255.0f),
-      a(float(packed >> 24) / 255.0f)
+    : r(float((packed >> 16) & 0xFFu) / 255.0f), g(float((packed >> 8) & 0xFFu) / 255.0f),
+      b(float(packed & 0xFFu) / 255.0f), a(float(packed >> 24) / 255.0f)
 {
 }
 
-namespace {
+namespace
+{
 
 uint32_t channelByte(float c)
 {
@@ -145,25 +155,29 @@ void KS_TRANSFORM3::assign(const KS_TRANSFORM3& other)
     parent = other.parent;
 }
 
-void KS_TRANSFORM3::composeWithParents(KS_TRANSFORM3& out, bool skipPosition, bool skipRotation, bool skipScale) const
+void KS_TRANSFORM3::composeWithParents(KS_TRANSFORM3& out, bool skipPosition, bool skipRotation,
+                                       bool skipScale) const
 {
     out.assign(*this);
     if (!parent)
         return;
     KS_TRANSFORM3 p;
     parent->composeWithParents(p, false, false, false);
-    if (!skipScale) {
+    if (!skipScale)
+    {
         out.scale.x *= p.scale.x;
         out.scale.y *= p.scale.y;
         out.scale.z *= p.scale.z;
         out.position.x *= p.scale.x;
         out.position.y *= p.scale.y;
     }
-    if (!skipPosition) {
+    if (!skipPosition)
+    {
         out.position.x += p.position.x;
         out.position.y += p.position.y;
     }
-    if (!skipRotation) {
+    if (!skipRotation)
+    {
         if (p.rotation.z != 0.0f)
             turnAbout(out.position.x, out.position.y, p.position.x, p.position.y, p.rotation.z);
         out.rotation.x += p.rotation.x;
@@ -238,11 +252,13 @@ float lerpFloat(float a, float b, float t)
 
 void lerpVector3(KES::KS_VECTOR3f& out, const KES::KS_VECTOR3f& from, const KES::KS_VECTOR3f& to, float t)
 {
-    if (t <= 0.0f) {
+    if (t <= 0.0f)
+    {
         out = from;
         return;
     }
-    if (t >= 1.0f) {
+    if (t >= 1.0f)
+    {
         out = to;
         return;
     }

@@ -7,7 +7,8 @@
 // forms (numbers separated by single spaces) are what the XML data uses.
 // A text with fewer numbers than a form needs leaves the value unchanged;
 // extra numbers are ignored.
-namespace KES {
+namespace KES
+{
 
 struct KS_POINT
 {
@@ -43,7 +44,11 @@ struct KS_POINTf
     static KS_POINTf KS_POINTfText(const std::string& text) { return KS_POINTf(text); }
 
     void clear() { x = y = 0.0f; }
-    void set(float px, float py) { x = px; y = py; }
+    void set(float px, float py)
+    {
+        x = px;
+        y = py;
+    }
     // "x y", each read with atof.
     void setFromText(const char* text);
     void setFromText(const std::string& text) { setFromText(text.c_str()); }
@@ -63,10 +68,26 @@ struct KS_POINTf
     KS_POINTf minus(const KS_POINTf& o) const { return KS_POINTf(x - o.x, y - o.y); }
     KS_POINTf times(float s) const { return KS_POINTf(x * s, y * s); }
     KS_POINTf dividedBy(float s) const { return KS_POINTf(x / s, y / s); }
-    void add(const KS_POINTf& o) { x += o.x; y += o.y; }
-    void addScalar(float s) { x += s; y += s; }
-    void sub(const KS_POINTf& o) { x -= o.x; y -= o.y; }
-    void scale(float s) { x *= s; y *= s; }
+    void add(const KS_POINTf& o)
+    {
+        x += o.x;
+        y += o.y;
+    }
+    void addScalar(float s)
+    {
+        x += s;
+        y += s;
+    }
+    void sub(const KS_POINTf& o)
+    {
+        x -= o.x;
+        y -= o.y;
+    }
+    void scale(float s)
+    {
+        x *= s;
+        y *= s;
+    }
 
     bool operator==(const KS_POINTf& o) const { return !notEquals(o); }
     bool operator!=(const KS_POINTf& o) const { return notEquals(o); }
@@ -109,7 +130,10 @@ struct KS_COLOR
     {
     }
     static KS_COLOR KS_COLORargb(uint32_t packed) { return KS_COLOR(packed); }
-    static KS_COLOR KS_COLORchannels(uint8_t a, uint8_t r, uint8_t g, uint8_t b) { return KS_COLOR(a, r, g, b); }
+    static KS_COLOR KS_COLORchannels(uint8_t a, uint8_t r, uint8_t g, uint8_t b)
+    {
+        return KS_COLOR(a, r, g, b);
+    }
 
     uint32_t toUint32() const { return argb; }
     uint8_t alpha() const { return uint8_t(argb >> 24); }
@@ -145,7 +169,13 @@ struct KS_COLORf
     uint32_t toUint32() const;
     KS_COLORf plus(const KS_COLORf& o) const { return KS_COLORf(r + o.r, g + o.g, b + o.b, a + o.a); }
     KS_COLORf minus(const KS_COLORf& o) const { return KS_COLORf(r - o.r, g - o.g, b - o.b, a - o.a); }
-    void add(const KS_COLORf& o) { r += o.r; g += o.g; b += o.b; a += o.a; }
+    void add(const KS_COLORf& o)
+    {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        a += o.a;
+    }
     KS_COLORf times(float s) const { return KS_COLORf(r * s, g * s, b * s, a * s); }
     bool notEquals(const KS_COLORf& o) const { return r != o.r || g != o.g || b != o.b || a != o.a; }
 
@@ -172,7 +202,11 @@ struct KS_TRANSFORM3
 
     void setPosition(float x, float y, float z) { position = KS_VECTOR3f(x, y, z); }
     void setPositionVector(const KS_VECTOR3f& p) { position = p; }
-    void setPositionXY(float x, float y) { position.x = x; position.y = y; }
+    void setPositionXY(float x, float y)
+    {
+        position.x = x;
+        position.y = y;
+    }
     void setPivot(float x, float y, float z) { pivot = KS_VECTOR3f(x, y, z); }
     void setPivotVector(const KS_VECTOR3f& p) { pivot = p; }
     void setScale(float x, float y, float z) { scale = KS_VECTOR3f(x, y, z); }
@@ -183,7 +217,11 @@ struct KS_TRANSFORM3
     KS_POINTf getPositionXY() const { return KS_POINTf(position.x, position.y); }
     const KS_VECTOR3f& getPosition() const { return position; }
     const KS_VECTOR3f& getRotation() const { return rotation; }
-    void move(float dx, float dy) { position.x += dx; position.y += dy; }
+    void move(float dx, float dy)
+    {
+        position.x += dx;
+        position.y += dy;
+    }
 
     // This transform in world terms: the parents' scale, position and
     // rotation z applied in turn (each part can be skipped); the pivot is

@@ -5,14 +5,17 @@
 #include <locale>
 #include <sstream>
 
-namespace KES {
+namespace KES
+{
 
-namespace {
+namespace
+{
 
 // One stream per thread, reused: emptied and cleared before every write.
 std::ostringstream& sharedStream()
 {
-    thread_local std::ostringstream stream = [] {
+    thread_local std::ostringstream stream = []
+    {
         std::ostringstream s;
         s.imbue(std::locale::classic());
         return s;
@@ -22,8 +25,7 @@ std::ostringstream& sharedStream()
     return stream;
 }
 
-template <class T>
-std::string formatHeld(const boost::any& content)
+template <class T> std::string formatHeld(const boost::any& content)
 {
     const T* held = boost::any_cast<T>(&content);
     if (!held)
@@ -35,11 +37,26 @@ std::string formatHeld(const boost::any& content)
 
 } // namespace
 
-std::string formatBool(const boost::any& content) { return formatHeld<bool>(content); }
-std::string formatInt(const boost::any& content) { return formatHeld<int>(content); }
-std::string formatUnsigned(const boost::any& content) { return formatHeld<unsigned>(content); }
-std::string formatFloat(const boost::any& content) { return formatHeld<float>(content); }
-std::string formatDouble(const boost::any& content) { return formatHeld<double>(content); }
+std::string formatBool(const boost::any& content)
+{
+    return formatHeld<bool>(content);
+}
+std::string formatInt(const boost::any& content)
+{
+    return formatHeld<int>(content);
+}
+std::string formatUnsigned(const boost::any& content)
+{
+    return formatHeld<unsigned>(content);
+}
+std::string formatFloat(const boost::any& content)
+{
+    return formatHeld<float>(content);
+}
+std::string formatDouble(const boost::any& content)
+{
+    return formatHeld<double>(content);
+}
 
 std::string formatString(const boost::any& content)
 {
@@ -47,10 +64,22 @@ std::string formatString(const boost::any& content)
     return held ? *held : std::string();
 }
 
-gAny gAny::fromDict(const gAnyDict& value) { return gAny(value); }
-gAny gAny::fromDict(gAnyDict&& value) { return gAny(std::move(value)); }
-gAny gAny::fromArray(const gAnyArray& value) { return gAny(value); }
-gAny gAny::fromArray(gAnyArray&& value) { return gAny(std::move(value)); }
+gAny gAny::fromDict(const gAnyDict& value)
+{
+    return gAny(value);
+}
+gAny gAny::fromDict(gAnyDict&& value)
+{
+    return gAny(std::move(value));
+}
+gAny gAny::fromArray(const gAnyArray& value)
+{
+    return gAny(value);
+}
+gAny gAny::fromArray(gAnyArray&& value)
+{
+    return gAny(std::move(value));
+}
 
 void gAny::assign(const gAny& other)
 {
@@ -67,6 +96,9 @@ std::string gAny::toString() const
     return m_toText(*this);
 }
 
-std::string gAny::typeName() const { return boost::core::demangle(type().name()); }
+std::string gAny::typeName() const
+{
+    return boost::core::demangle(type().name());
+}
 
 } // namespace KES

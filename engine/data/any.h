@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-namespace KES {
+namespace KES
+{
 
 class gAny;
 
@@ -38,7 +39,7 @@ std::string formatString(const boost::any& content);
 // except integers.
 class gAny : public boost::any
 {
-public:
+  public:
     typedef std::string (*ToText)(const boost::any& content);
 
     gAny() = default;
@@ -48,7 +49,10 @@ public:
     }
     // Clones the content and copies the to-text function.
     gAny(const gAny& other) = default;
-    gAny(gAny&& other) noexcept : boost::any(std::move(static_cast<boost::any&>(other))), m_toText(other.m_toText) {}
+    gAny(gAny&& other) noexcept
+        : boost::any(std::move(static_cast<boost::any&>(other))), m_toText(other.m_toText)
+    {
+    }
     gAny& operator=(const gAny& other)
     {
         assign(other);
@@ -92,25 +96,15 @@ public:
     void setToText(ToText toText) { m_toText = toText; }
 
     // Kind tests and access: the exact type held, nothing else.
-    template <class T>
-    bool is() const
-    {
-        return type() == typeid(T);
-    }
+    template <class T> bool is() const { return type() == typeid(T); }
     // The held value, or null when another kind (or nothing) is held.
-    template <class T>
-    const T* get() const
+    template <class T> const T* get() const
     {
         return boost::any_cast<T>(static_cast<const boost::any*>(this));
     }
-    template <class T>
-    T* get()
-    {
-        return boost::any_cast<T>(static_cast<boost::any*>(this));
-    }
+    template <class T> T* get() { return boost::any_cast<T>(static_cast<boost::any*>(this)); }
     // The held value, or fallback when another kind is held.
-    template <class T>
-    T valueOr(const T& fallback) const
+    template <class T> T valueOr(const T& fallback) const
     {
         const T* held = get<T>();
         return held ? *held : fallback;
@@ -119,7 +113,7 @@ public:
     // Readable name of the held type ("void" when empty).
     std::string typeName() const;
 
-private:
+  private:
     ToText m_toText = nullptr;
 };
 

@@ -4,14 +4,22 @@
 #include <cstring>
 #include <limits>
 
-namespace Plist {
+namespace Plist
+{
 
-namespace {
+namespace
+{
 
 constexpr uint64_t kValueCost = 32;
 
-[[noreturn]] void outOfBounds() { throw Error("Out of bounds getRange"); }
-[[noreturn]] void emptyVector() { throw Error("Plist::vecData trying to get pointer to empty std::vector"); }
+[[noreturn]] void outOfBounds()
+{
+    throw Error("Out of bounds getRange");
+}
+[[noreturn]] void emptyVector()
+{
+    throw Error("Plist::vecData trying to get pointer to empty std::vector");
+}
 
 // Start of [start, start + length) inside a region of regionSize bytes, with
 // the sums done so that no 64-bit value wraps.
@@ -104,7 +112,8 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
     uint64_t offset = objectOffset(state, index);
     const uint8_t marker = *objectBytes(state, offset, 1);
     spend(state, kValueCost);
-    switch (marker & 0xF0) {
+    switch (marker & 0xF0)
+    {
     case 0x00:
         if (marker == 0x08)
             return KES::gAny::fromBool(false);
@@ -115,19 +124,22 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
         if (marker == 0x0F)
             throw Error("Plist: fill byte encountered, unsure how to parse");
         throw Error(std::string("Plist: unknown header ") + char(marker));
-    case 0x10: {
+    case 0x10:
+    {
         const uint64_t width = uint64_t(1) << (marker & 0x0F);
         const uint8_t* p = objectBytes(state, offset + 1, width);
         // Only the low 32 bits are kept.
         const uint64_t tail = width > 4 ? width - 4 : 0;
         return KES::gAny::fromInt(int(uint32_t(readBigEndian(p + tail, width - tail))), KES::formatInt);
     }
-    case 0x20: {
+    case 0x20:
+    {
         const uint64_t width = uint64_t(1) << (marker & 0x0F);
         if (width != 4 && width != 8)
             throw Error("Plist: real of unsupported size");
         const uint64_t bits = readBigEndian(objectBytes(state, offset + 1, width), width);
-        if (width == 4) {
+        if (width == 4)
+        {
             float f;
             const uint32_t b32 = uint32_t(bits);
             std::memcpy(&f, &b32, 4);
@@ -141,7 +153,8 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
         objectBytes(state, offset + 1, 8);
         return KES::gAny::fromDate(KES::PlistDate());
     case 0x40:
-    case 0x50: {
+    case 0x50:
+    {
         const uint64_t count = readCount(state, marker, offset);
         const uint8_t* p = objectBytes(state, offset, count);
         spend(state, count);
@@ -149,24 +162,29 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
             return KES::gAny::fromData(KES::gAnyData(p, p + count));
         return KES::gAny::fromString(std::string(reinterpret_cast<const char*>(p), size_t(count)));
     }
-    case 0xA0: {
+    case 0xA0:
+    {
         ContainerGuard guard(state, index);
         const uint64_t count = readCount(state, marker, offset);
         const uint8_t* refs = objectBytes(state, offset, checkedProduct(count, state.referenceSize));
         KES::gAnyArray array;
         array.reserve(size_t(count));
         for (uint64_t i = 0; i < count; ++i)
-            array.push_back(readBinaryObject(state, readBigEndian(refs + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu));
+            array.push_back(readBinaryObject(
+                state, readBigEndian(refs + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu));
         return KES::gAny::fromArray(std::move(array));
     }
-    case 0xD0: {
+    case 0xD0:
+    {
         ContainerGuard guard(state, index);
         const uint64_t count = readCount(state, marker, offset);
         const uint64_t half = checkedProduct(count, state.referenceSize);
         const uint8_t* refs = objectBytes(state, offset, checkedProduct(half, 2));
         KES::gAnyDict dict;
-        for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t keyRef = readBigEndian(refs + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const uint64_t keyRef =
+                readBigEndian(refs + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu;
             const uint64_t valueRef =
                 readBigEndian(refs + half + i * state.referenceSize, state.referenceSize) & 0xFFFFFFFFu;
             std::string key = readKey(state, keyRef);
@@ -186,7 +204,8 @@ KES::gAny readBinaryObject(BinaryReaderState& state, uint64_t index)
     }
 }
 
-namespace {
+namespace
+{
 
 // Keys are nearly always plain strings: read those without a variant in
 // between; anything else goes through the general reader so that its own
@@ -195,7 +214,8 @@ std::string readKey(BinaryReaderState& state, uint64_t index)
 {
     uint64_t offset = objectOffset(state, index);
     const uint8_t marker = *objectBytes(state, offset, 1);
-    if ((marker & 0xF0) == 0x50) {
+    if ((marker & 0xF0) == 0x50)
+    {
         spend(state, kValueCost);
         const uint64_t count = readCount(state, marker, offset);
         const uint8_t* p = objectBytes(state, offset, count);
@@ -236,11 +256,12 @@ KES::gAny readBinary(const void* bytes, size_t size)
     return readBinaryObject(state, 0);
 }
 
-namespace {
+namespace
+{
 
 class BinaryWriter
 {
-public:
+  public:
     std::vector<uint8_t> write(const KES::gAny& top)
     {
         const uint64_t n = countObjects(top);
@@ -264,7 +285,7 @@ public:
         return std::move(m_out);
     }
 
-private:
+  private:
     static unsigned byteWidth(uint64_t v)
     {
         if (v < (uint64_t(1) << 8))
@@ -279,10 +300,13 @@ private:
     static uint64_t countObjects(const KES::gAny& value)
     {
         uint64_t n = 1;
-        if (const auto* dict = value.get<KES::gAnyDict>()) {
+        if (const auto* dict = value.get<KES::gAnyDict>())
+        {
             for (const auto& entry : *dict)
                 n += 1 + countObjects(entry.second);
-        } else if (const auto* array = value.get<KES::gAnyArray>()) {
+        }
+        else if (const auto* array = value.get<KES::gAnyArray>())
+        {
             for (const auto& item : *array)
                 n += countObjects(item);
         }
@@ -306,7 +330,8 @@ private:
 
     void putMarker(uint8_t type, uint64_t count)
     {
-        if (count < 15) {
+        if (count < 15)
+        {
             m_out.push_back(uint8_t(type | count));
             return;
         }
@@ -332,14 +357,16 @@ private:
     void writeObject(const KES::gAny& value)
     {
         const uint64_t self = m_offsets.size();
-        if (const auto* dict = value.get<KES::gAnyDict>()) {
+        if (const auto* dict = value.get<KES::gAnyDict>())
+        {
             m_offsets.push_back(m_out.size());
             putMarker(0xD0, dict->size());
             // Keys follow the dictionary; each value's index is known from the
             // sizes of the subtrees before it.
             uint64_t next = self + 1 + dict->size();
             putReferences(self + 1, dict->size());
-            for (const auto& entry : *dict) {
+            for (const auto& entry : *dict)
+            {
                 putBigEndian(next, m_referenceSize);
                 next += countObjects(entry.second);
             }
@@ -349,11 +376,13 @@ private:
                 writeObject(entry.second);
             return;
         }
-        if (const auto* array = value.get<KES::gAnyArray>()) {
+        if (const auto* array = value.get<KES::gAnyArray>())
+        {
             m_offsets.push_back(m_out.size());
             putMarker(0xA0, array->size());
             uint64_t next = self + 1;
-            for (const auto& item : *array) {
+            for (const auto& item : *array)
+            {
                 putBigEndian(next, m_referenceSize);
                 next += countObjects(item);
             }
@@ -361,34 +390,52 @@ private:
                 writeObject(item);
             return;
         }
-        if (const auto* text = value.get<std::string>()) {
+        if (const auto* text = value.get<std::string>())
+        {
             putText(*text);
             return;
         }
         m_offsets.push_back(m_out.size());
-        if (const auto* v = value.get<bool>()) {
+        if (const auto* v = value.get<bool>())
+        {
             m_out.push_back(*v ? 0x09 : 0x08);
-        } else if (const auto* v = value.get<int>()) {
+        }
+        else if (const auto* v = value.get<int>())
+        {
             putInteger(*v);
-        } else if (const auto* v = value.get<long>()) {
+        }
+        else if (const auto* v = value.get<long>())
+        {
             putInteger(*v);
-        } else if (const auto* v = value.get<long long>()) {
+        }
+        else if (const auto* v = value.get<long long>())
+        {
             putInteger(*v);
-        } else if (const auto* v = value.get<short>()) {
+        }
+        else if (const auto* v = value.get<short>())
+        {
             putInteger(*v);
-        } else if (value.is<float>() || value.is<double>()) {
+        }
+        else if (value.is<float>() || value.is<double>())
+        {
             const double d = value.is<float>() ? double(*value.get<float>()) : *value.get<double>();
             uint64_t bits;
             std::memcpy(&bits, &d, 8);
             m_out.push_back(0x23);
             putBigEndian(bits, 8);
-        } else if (value.is<KES::PlistDate>()) {
+        }
+        else if (value.is<KES::PlistDate>())
+        {
             m_out.push_back(0x33);
             putBigEndian(0, 8);
-        } else if (const auto* v = value.get<KES::gAnyData>()) {
+        }
+        else if (const auto* v = value.get<KES::gAnyData>())
+        {
             putMarker(0x40, v->size());
             m_out.insert(m_out.end(), v->begin(), v->end());
-        } else {
+        }
+        else
+        {
             throw Error("Plist Error: Can't serialize type " + value.typeName());
         }
     }
@@ -400,6 +447,9 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> writeBinary(const KES::gAny& value) { return BinaryWriter().write(value); }
+std::vector<uint8_t> writeBinary(const KES::gAny& value)
+{
+    return BinaryWriter().write(value);
+}
 
 } // namespace Plist

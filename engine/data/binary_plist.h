@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Plist {
+namespace Plist
+{
 
 // State of one binary read: the buffer, the trailer's sizes, and the limits
 // that keep hostile input from looping or exploding shared references into

@@ -9,9 +9,11 @@
 #include <istream>
 #include <ostream>
 
-namespace KES {
+namespace KES
+{
 
-namespace {
+namespace
+{
 
 const gAny& emptyValue()
 {
@@ -27,12 +29,15 @@ void report(std::string* error, const std::string& text)
 
 } // namespace
 
-bool gPlist::has(const std::string& key) const { return m_entries.count(key) != 0; }
+bool gPlist::has(const std::string& key) const
+{
+    return m_entries.count(key) != 0;
+}
 
-namespace {
+namespace
+{
 
-template <class T>
-T heldOr(const gAnyDict& entries, const std::string& key, const T& fallback)
+template <class T> T heldOr(const gAnyDict& entries, const std::string& key, const T& fallback)
 {
     const auto it = entries.find(key);
     if (it == entries.end())
@@ -42,9 +47,18 @@ T heldOr(const gAnyDict& entries, const std::string& key, const T& fallback)
 
 } // namespace
 
-bool gPlist::getBool(const std::string& key) const { return heldOr<bool>(m_entries, key, false); }
-int gPlist::getInt(const std::string& key) const { return heldOr<int>(m_entries, key, 0); }
-float gPlist::getFloat(const std::string& key) const { return heldOr<float>(m_entries, key, 0.0f); }
+bool gPlist::getBool(const std::string& key) const
+{
+    return heldOr<bool>(m_entries, key, false);
+}
+int gPlist::getInt(const std::string& key) const
+{
+    return heldOr<int>(m_entries, key, 0);
+}
+float gPlist::getFloat(const std::string& key) const
+{
+    return heldOr<float>(m_entries, key, 0.0f);
+}
 
 void gPlist::getString(std::string& out, const std::string& key) const
 {
@@ -81,9 +95,18 @@ void gPlist::store(const std::string& key, gAny&& value)
         m_changeFunction(m_listener, key.c_str(), this);
 }
 
-void gPlist::setBool(const std::string& key, bool value) { store(key, gAny(value, formatBool)); }
-void gPlist::setInt(const std::string& key, int value) { store(key, gAny(value, formatInt)); }
-void gPlist::setFloat(const std::string& key, float value) { store(key, gAny(value, formatFloat)); }
+void gPlist::setBool(const std::string& key, bool value)
+{
+    store(key, gAny(value, formatBool));
+}
+void gPlist::setInt(const std::string& key, int value)
+{
+    store(key, gAny(value, formatInt));
+}
+void gPlist::setFloat(const std::string& key, float value)
+{
+    store(key, gAny(value, formatFloat));
+}
 
 void gPlist::setString(const std::string& key, const std::string& value)
 {
@@ -92,14 +115,19 @@ void gPlist::setString(const std::string& key, const std::string& value)
 
 bool gPlist::readFromMemory(const void* bytes, size_t size, std::string* error)
 {
-    try {
+    try
+    {
         gAnyDict entries;
         Plist::readDictionary(bytes, size, entries);
         m_entries.swap(entries);
         return true;
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         report(error, e.what());
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         report(error, "Plist: out of memory");
     }
     return false;
@@ -107,22 +135,29 @@ bool gPlist::readFromMemory(const void* bytes, size_t size, std::string* error)
 
 bool gPlist::readFromXml(const pugi::xml_node& node, std::string* error)
 {
-    if (!node || !node.first_child()) {
+    if (!node || !node.first_child())
+    {
         report(error, "Plist: Empty plist data");
         return false;
     }
-    try {
+    try
+    {
         gAny top = Plist::readXmlValue(node.first_child());
         gAnyDict* dict = top.get<gAnyDict>();
-        if (!dict) {
+        if (!dict)
+        {
             report(error, "Plist: top value is not a dictionary");
             return false;
         }
         m_entries.swap(*dict);
         return true;
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         report(error, e.what());
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         report(error, "Plist: out of memory");
     }
     return false;
@@ -130,9 +165,12 @@ bool gPlist::readFromXml(const pugi::xml_node& node, std::string* error)
 
 bool gPlist::writeToXml(pugi::xml_node node, std::string* error) const
 {
-    try {
+    try
+    {
         Plist::writeXmlValue(node, gAny::fromDict(m_entries));
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         report(error, e.what());
         return false;
     }
@@ -146,7 +184,8 @@ bool gPlist::writeToXml(pugi::xml_node node, std::string* error) const
 bool gPlist::readFromStream(std::istream& stream, std::string* error)
 {
     uint8_t header[4];
-    if (!stream.read(reinterpret_cast<char*>(header), 4)) {
+    if (!stream.read(reinterpret_cast<char*>(header), 4))
+    {
         report(error, "Plist: stream ended early");
         return false;
     }
@@ -156,9 +195,11 @@ bool gPlist::readFromStream(std::istream& stream, std::string* error)
     // Read in slices so a corrupt length cannot make us allocate ahead of
     // the data actually there.
     char slice[65536];
-    while (bytes.size() < length) {
+    while (bytes.size() < length)
+    {
         const size_t want = std::min<size_t>(sizeof slice, length - bytes.size());
-        if (!stream.read(slice, std::streamsize(want))) {
+        if (!stream.read(slice, std::streamsize(want)))
+        {
             report(error, "Plist: stream ended early");
             return false;
         }
@@ -170,9 +211,12 @@ bool gPlist::readFromStream(std::istream& stream, std::string* error)
 bool gPlist::writeToStream(std::ostream& stream, std::string* error) const
 {
     std::vector<uint8_t> bytes;
-    try {
+    try
+    {
         bytes = Plist::writeBinary(gAny::fromDict(m_entries));
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         report(error, e.what());
         return false;
     }

@@ -6,18 +6,20 @@
 #include <iosfwd>
 #include <string>
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
-namespace KES {
+namespace KES
+{
 
 // String-keyed dictionary of variant values (keys compared byte by byte).
 // Typed getters never insert and give a default for a missing key or for a
 // value of another kind; typed setters store, then tell the listener.
 class gPlist
 {
-public:
+  public:
     typedef void (*ChangeFunction)(void* listener, const char* key, gPlist* dictionary);
 
     bool has(const std::string& key) const;
@@ -69,7 +71,7 @@ public:
     void* m_listener = nullptr;
     ChangeFunction m_changeFunction = nullptr;
 
-private:
+  private:
     void store(const std::string& key, gAny&& value);
 
     gAnyDict m_entries;

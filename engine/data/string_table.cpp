@@ -18,11 +18,13 @@ void KCStringTable::load(const pugi::xml_document* document, int keyColumn, int 
     m_valueColumn = valueColumn != 0 ? valueColumn : kDefaultValueColumn;
 
     int rowNumber = 1;
-    for (pugi::xml_node row = firstRow; row; row = row.next_sibling(), ++rowNumber) {
+    for (pugi::xml_node row = firstRow; row; row = row.next_sibling(), ++rowNumber)
+    {
         Entry entry;
         entry.row = rowNumber;
         int column = 1;
-        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling(), ++column) {
+        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling(), ++column)
+        {
             // A spreadsheet cell keeps its text in a Data child; text() of
             // that child also covers a cell that holds its text directly.
             if (column == m_keyColumn)
@@ -37,7 +39,8 @@ void KCStringTable::load(const pugi::xml_document* document, int keyColumn, int 
 
 std::string KCStringTable::find(const std::string& key) const
 {
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : m_entries)
+    {
         if (entry.key == key)
             return entry.value;
     }
@@ -46,7 +49,8 @@ std::string KCStringTable::find(const std::string& key) const
 
 void KCStringTable::getWide(std::wstring& out, const char* key) const
 {
-    if (!key) {
+    if (!key)
+    {
         out.clear();
         return;
     }

@@ -14,7 +14,7 @@ class xml_document;
 // translation shows its key rather than failing.
 class KCStringTable
 {
-public:
+  public:
     // What an entry's texts read until a cell fills them.
     static const char* const kValueNotLoaded;
     static constexpr int kDefaultKeyColumn = 1;
@@ -53,7 +53,7 @@ public:
     int getKeyColumn() const { return m_keyColumn; }
     int getValueColumn() const { return m_valueColumn; }
 
-private:
+  private:
     std::vector<Entry> m_entries;
     int m_count = 0;
     // 0 until a load sets them.

@@ -11,11 +11,16 @@
 #include <locale>
 #include <sstream>
 
-namespace Plist {
+namespace Plist
+{
 
-namespace {
+namespace
+{
 
-const char* elementText(const pugi::xml_node& node) { return node.first_child().value(); }
+const char* elementText(const pugi::xml_node& node)
+{
+    return node.first_child().value();
+}
 
 bool readBoolean(const char* text)
 {
@@ -28,7 +33,8 @@ KES::gAny readValue(const pugi::xml_node& node, int depth);
 KES::gAny readDict(const pugi::xml_node& node, int depth)
 {
     KES::gAnyDict dict;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    {
         if (child.type() != pugi::node_element || std::strcmp(child.name(), "key") != 0)
             throw Error("Plist: XML dictionary key expected but not found");
         const std::string key = elementText(child);
@@ -57,7 +63,8 @@ KES::gAny readValue(const pugi::xml_node& node, int depth)
     const auto is = [name](const char* expected) { return std::strcmp(name, expected) == 0; };
     // One test of the first letter picks the candidate; a full comparison
     // confirms it (names are case-sensitive).
-    switch (name[0]) {
+    switch (name[0])
+    {
     case 'd':
         if (is("dict"))
             return readDict(node, depth);
@@ -67,7 +74,8 @@ KES::gAny readValue(const pugi::xml_node& node, int depth)
             return KES::gAny::fromDate(KES::PlistDate());
         break;
     case 'a':
-        if (is("array")) {
+        if (is("array"))
+        {
             KES::gAnyArray array;
             for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
                 array.push_back(readValue(child, depth + 1));
@@ -109,8 +117,7 @@ KES::gAny readValue(const pugi::xml_node& node, int depth)
     throw Error(std::string("Plist: XML unknown node type ") + name);
 }
 
-template <class T>
-std::string numberText(T value)
+template <class T> std::string numberText(T value)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
@@ -127,13 +134,17 @@ void writeValue(pugi::xml_node& parent, const KES::gAny& value);
 
 void writeChildren(pugi::xml_node& element, const KES::gAny& value)
 {
-    if (const auto* dict = value.get<KES::gAnyDict>()) {
-        for (const auto& entry : *dict) {
+    if (const auto* dict = value.get<KES::gAnyDict>())
+    {
+        for (const auto& entry : *dict)
+        {
             pugi::xml_node key = element.append_child("key");
             setText(key, entry.first);
             writeValue(element, entry.second);
         }
-    } else if (const auto* array = value.get<KES::gAnyArray>()) {
+    }
+    else if (const auto* array = value.get<KES::gAnyArray>())
+    {
         for (const auto& item : *array)
             writeValue(element, item);
     }
@@ -143,41 +154,66 @@ void writeChildren(pugi::xml_node& element, const KES::gAny& value)
 bool scalarElement(const KES::gAny& value, const char*& name, std::string& text)
 {
     text.clear();
-    if (const auto* v = value.get<int>()) {
+    if (const auto* v = value.get<int>())
+    {
         name = "integer";
         text = numberText(*v);
-    } else if (const auto* v = value.get<long>()) {
+    }
+    else if (const auto* v = value.get<long>())
+    {
         name = "integer";
         text = numberText(*v);
-    } else if (const auto* v = value.get<int64_t>()) {
+    }
+    else if (const auto* v = value.get<int64_t>())
+    {
         name = "integer";
         text = numberText(*v);
-    } else if (const auto* v = value.get<long long>()) {
+    }
+    else if (const auto* v = value.get<long long>())
+    {
         name = "integer";
         text = numberText(*v);
-    } else if (const auto* v = value.get<short>()) {
+    }
+    else if (const auto* v = value.get<short>())
+    {
         name = "integer";
         text = numberText(*v);
-    } else if (const auto* v = value.get<unsigned>()) {
+    }
+    else if (const auto* v = value.get<unsigned>())
+    {
         name = "uinteger";
         text = numberText(*v);
-    } else if (const auto* v = value.get<float>()) {
+    }
+    else if (const auto* v = value.get<float>())
+    {
         name = "real";
         text = numberText(*v);
-    } else if (const auto* v = value.get<double>()) {
+    }
+    else if (const auto* v = value.get<double>())
+    {
         name = "real";
         text = numberText(*v);
-    } else if (const auto* v = value.get<std::string>()) {
+    }
+    else if (const auto* v = value.get<std::string>())
+    {
         name = "string";
         text = *v;
-    } else if (const auto* v = value.get<KES::gAnyData>()) {
+    }
+    else if (const auto* v = value.get<KES::gAnyData>())
+    {
         name = "data";
         text = base64Encode(*v);
-    } else if (value.is<KES::PlistDate>()) {
+    }
+    else if (value.is<KES::PlistDate>())
+    {
         name = "date";
-    } else if (const auto* v = value.get<bool>()) {
+    }
+    else if (const auto* v = value.get<bool>())
+    {
         name = *v ? "true" : "false";
-    } else {
+    }
+    else
+    {
         return false;
     }
     return true;
@@ -190,33 +226,49 @@ void writeValue(pugi::xml_node& parent, const KES::gAny& value)
     const bool container = value.is<KES::gAnyDict>() || value.is<KES::gAnyArray>();
     if (!container && !scalarElement(value, name, text))
         throw Error("Plist Error: Can't serialize type " + value.typeName());
-    pugi::xml_node element = parent.append_child(container ? (value.is<KES::gAnyDict>() ? "dict" : "array") : name);
-    if (container) {
-        try {
+    pugi::xml_node element =
+        parent.append_child(container ? (value.is<KES::gAnyDict>() ? "dict" : "array") : name);
+    if (container)
+    {
+        try
+        {
             writeChildren(element, value);
-        } catch (...) {
+        }
+        catch (...)
+        {
             parent.remove_child(element);
             throw;
         }
-    } else if (!text.empty()) {
+    }
+    else if (!text.empty())
+    {
         setText(element, text);
     }
 }
 
 } // namespace
 
-KES::gAny readXmlValue(const pugi::xml_node& node) { return readValue(node, 0); }
+KES::gAny readXmlValue(const pugi::xml_node& node)
+{
+    return readValue(node, 0);
+}
 
-void writeXmlValue(pugi::xml_node node, const KES::gAny& value) { writeValue(node, value); }
+void writeXmlValue(pugi::xml_node node, const KES::gAny& value)
+{
+    writeValue(node, value);
+}
 
 void readDictionary(const void* bytes, size_t size, KES::gAnyDict& out)
 {
     if (!bytes || size == 0)
         throw Error("Plist: Empty plist data");
     KES::gAny top;
-    if (size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0) {
+    if (size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0)
+    {
         top = readBinary(bytes, size);
-    } else {
+    }
+    else
+    {
         pugi::xml_document document;
         const pugi::xml_parse_result parsed = document.load_buffer(bytes, size);
         if (!parsed)
@@ -229,7 +281,8 @@ void readDictionary(const void* bytes, size_t size, KES::gAnyDict& out)
     out.swap(*dict);
 }
 
-namespace {
+namespace
+{
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -242,7 +295,8 @@ std::string base64Encode(const KES::gAnyData& bytes)
     out.reserve((n + 2) / 3 * 4 + n / 54 * 2);
     size_t i = 0;
     size_t groups = 0;
-    for (; i + 3 <= n; i += 3) {
+    for (; i + 3 <= n; i += 3)
+    {
         const uint32_t v = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
         out.push_back(kAlphabet[(v >> 18) & 63]);
         out.push_back(kAlphabet[(v >> 12) & 63]);
@@ -251,12 +305,15 @@ std::string base64Encode(const KES::gAnyData& bytes)
         if (++groups % 18 == 0)
             out += "\r\n";
     }
-    if (n - i == 1) {
+    if (n - i == 1)
+    {
         const uint32_t v = uint32_t(bytes[i]) << 16;
         out.push_back(kAlphabet[(v >> 18) & 63]);
         out.push_back(kAlphabet[(v >> 12) & 63]);
         out += "==";
-    } else if (n - i == 2) {
+    }
+    else if (n - i == 2)
+    {
         const uint32_t v = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8);
         out.push_back(kAlphabet[(v >> 18) & 63]);
         out.push_back(kAlphabet[(v >> 12) & 63]);
@@ -268,7 +325,8 @@ std::string base64Encode(const KES::gAnyData& bytes)
 
 KES::gAnyData base64Decode(const std::string& text)
 {
-    static const auto table = [] {
+    static const auto table = []
+    {
         std::array<int8_t, 256> t{};
         t.fill(-1);
         for (int i = 0; i < 64; ++i)
@@ -279,14 +337,16 @@ KES::gAnyData base64Decode(const std::string& text)
     out.reserve(text.size() / 4 * 3);
     uint32_t group = 0;
     int count = 0;
-    for (const char c : text) {
+    for (const char c : text)
+    {
         if (c == '=')
             break;
         const int8_t v = table[uint8_t(c)];
         if (v < 0)
             continue;
         group = (group << 6) | uint32_t(v);
-        if (++count == 4) {
+        if (++count == 4)
+        {
             out.push_back(uint8_t(group >> 16));
             out.push_back(uint8_t(group >> 8));
             out.push_back(uint8_t(group));
@@ -296,9 +356,12 @@ KES::gAnyData base64Decode(const std::string& text)
     }
     // Only '=' padding completes a short final group.
     const bool padded = text.find('=') != std::string::npos;
-    if (padded && count == 2) {
+    if (padded && count == 2)
+    {
         out.push_back(uint8_t(group >> 4));
-    } else if (padded && count == 3) {
+    }
+    else if (padded && count == 3)
+    {
         out.push_back(uint8_t(group >> 10));
         out.push_back(uint8_t(group >> 2));
     }

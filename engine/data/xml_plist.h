@@ -6,18 +6,20 @@
 #include <stdexcept>
 #include <string>
 
-namespace pugi {
+namespace pugi
+{
 class xml_node;
 }
 
 // The property-list codec. Malformed input raises Plist::Error carrying one
 // of the codec's message texts; KES::gPlist catches it at its read and write
 // operations, so nothing above the dictionary sees an exception.
-namespace Plist {
+namespace Plist
+{
 
 class Error : public std::runtime_error
 {
-public:
+  public:
     explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 

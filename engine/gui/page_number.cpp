@@ -34,9 +34,8 @@ KCGUI_PageNumber::KCGUI_PageNumber(const pugi::xml_node& element)
     m_dots.setParentTransform(m_transform);
     if (const pugi::xml_node buttons = element.child("BUTTONS"))
     {
-        const pugi::xml_node first = buttons.find_child([](const pugi::xml_node& n) {
-            return n.type() == pugi::node_element;
-        });
+        const pugi::xml_node first =
+            buttons.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
         m_previous = buttonFromXml(first, m_transform);
         if (first)
             m_next = buttonFromXml(first.next_sibling(), m_transform);

@@ -127,7 +127,8 @@ bool KCPagesItem::pointerInside() const
     guiPointerPosition(px, py);
     const int left = int(world.position.x) - m_width / 2;
     const int top = int(world.position.y) - m_height / 2;
-    return px >= float(left) && px <= float(left + m_width) && py >= float(top) && py <= float(top + m_height);
+    return px >= float(left) && px <= float(left + m_width) && py >= float(top) &&
+           py <= float(top + m_height);
 }
 
 int KCPagesItem::onRelease(int)
@@ -364,8 +365,8 @@ void KCPages::layoutItems()
             else
                 x0 += m_turnOffset.x;
         }
-        item->handleMessage(KES::MSG_PLACE, x0 + float(c * (m_intervalX + w)), y0 + float(r * (m_intervalY + h)),
-                            0.0f, 0);
+        item->handleMessage(KES::MSG_PLACE, x0 + float(c * (m_intervalX + w)),
+                            y0 + float(r * (m_intervalY + h)), 0.0f, 0);
         item->handleMessage(KES::MSG_PLACED, 0, 0, 0, 4);
         ++c;
     }

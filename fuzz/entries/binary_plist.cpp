@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Whatever the bytes, reading ends with a dictionary or an error. What was
 // read must write and read back.
@@ -18,9 +19,12 @@ int fuzzBinaryPlist(const uint8_t* data, size_t size)
     if (!dict.readFromMemory(list.data(), list.size()))
         return 0;
     std::vector<uint8_t> written;
-    try {
+    try
+    {
         written = Plist::writeBinary(KES::gAny::fromDict(dict.entries()));
-    } catch (const Plist::Error&) {
+    }
+    catch (const Plist::Error&)
+    {
         __builtin_trap();
     }
     KES::gPlist back;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/input.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/random.h"
-#include "engine/core/input.h"
 #include "fuzz/registry.h"
 #include "game/logic/card.h"
 #include "game/logic/card_pile.h"

@@ -59,7 +59,8 @@ std::string fileText(const std::string& path)
 // What the game asks of a loaded profile: its lists, records and counters.
 void touch(gPlayer_Solitaire& profile)
 {
-    for (int list : {gPlayer_Solitaire::kListEasy, gPlayer_Solitaire::kListHard, gPlayer_Solitaire::kListCurrent})
+    for (int list :
+         {gPlayer_Solitaire::kListEasy, gPlayer_Solitaire::kListHard, gPlayer_Solitaire::kListCurrent})
     {
         for (const gPackProgress& pack : profile.getList(list))
         {

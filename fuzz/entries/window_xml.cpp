@@ -23,13 +23,14 @@ namespace fs = std::filesystem;
 
 // A font of a few glyphs and two small pictures, so the labels, images and
 // buttons a document names can build their drawables.
-const char kFont[] = "<?xml version=\"1.0\"?><font><info face=\"F\"/>"
-                     "<common lineHeight=\"16\" base=\"12\" scaleW=\"32\" scaleH=\"32\"/><chars count=\"4\">"
-                     "<char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" xadvance=\"6\"/>"
-                     "<char id=\"48\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"9\"/>"
-                     "<char id=\"65\" x=\"8\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"1\" yoffset=\"2\" xadvance=\"9\"/>"
-                     "<char id=\"37\" x=\"16\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"9\"/>"
-                     "</chars><kernings><kerning first=\"65\" second=\"65\" amount=\"-1\"/></kernings></font>";
+const char kFont[] =
+    "<?xml version=\"1.0\"?><font><info face=\"F\"/>"
+    "<common lineHeight=\"16\" base=\"12\" scaleW=\"32\" scaleH=\"32\"/><chars count=\"4\">"
+    "<char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" xadvance=\"6\"/>"
+    "<char id=\"48\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"9\"/>"
+    "<char id=\"65\" x=\"8\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"1\" yoffset=\"2\" xadvance=\"9\"/>"
+    "<char id=\"37\" x=\"16\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"9\"/>"
+    "</chars><kernings><kerning first=\"65\" second=\"65\" amount=\"-1\"/></kernings></font>";
 
 // Uncompressed 32-bit top-down TGA of one colour.
 std::string tga(int width, int height)

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // Reads the bytes as an XML list; what was read must write back as XML.
 int fuzzXmlPlist(const uint8_t* data, size_t size)

@@ -27,15 +27,19 @@ gcCard::gcCard(gcCardSheet* sheet, gcDeck* deck) : m_sheet(sheet), m_deck(deck)
     m_startCallback.m_userValue = reinterpret_cast<intptr_t>(this);
     m_endCallback.m_function = &gcCard::onFlightEnd;
     m_endCallback.m_userValue = reinterpret_cast<intptr_t>(this);
-    for (int i = 0; i < kLayerCount; ++i) {
+    for (int i = 0; i < kLayerCount; ++i)
+    {
         m_layerTransforms[i].parent = &m_transform;
         KES::KS_QUAD_FRAME frame;
         frame.texture = KES::rendererDefaultTexture();
-        if (frame.texture) {
+        if (frame.texture)
+        {
             frame.width = float(frame.texture->width);
             frame.height = float(frame.texture->height);
             m_layers[i].setFrame(&frame, &m_layerTransforms[i]);
-        } else {
+        }
+        else
+        {
             m_layers[i].m_transform = &m_layerTransforms[i];
             m_layers[i].m_ownsTransform = false;
         }
@@ -86,7 +90,8 @@ void gcCard::setInfo(const gcCardInfo& info)
     const int currentValue = m_info.value;
     m_initial = info;
     m_info = info;
-    if (info.value == -1) {
+    if (info.value == -1)
+    {
         m_initial.value = initialValue;
         m_info.value = currentValue;
     }
@@ -149,7 +154,8 @@ void gcCard::reset()
 void gcCard::uncoverBy(int id)
 {
     for (auto it = m_info.over.begin(); it != m_info.over.end(); ++it)
-        if (*it == id) {
+        if (*it == id)
+        {
             m_info.over.erase(it);
             break;
         }
@@ -162,12 +168,16 @@ void gcCard::coverBy(int id)
     m_info.open = m_info.over.empty();
 }
 
-void gcCard::refreshOpen() { setOpen(m_info.over.empty()); }
+void gcCard::refreshOpen()
+{
+    setOpen(m_info.over.empty());
+}
 
 void gcCard::setOpen(bool open)
 {
     m_info.open = open;
-    if (open) {
+    if (open)
+    {
         m_transform.rotation.x = 0.0f;
         m_transform.rotation.y = 0.0f;
     }
@@ -219,7 +229,8 @@ bool gcCard::isFaceShowing() const
 
 void gcCard::draw()
 {
-    if (!isFaceShowing()) {
+    if (!isFaceShowing())
+    {
         m_layers[kLayerBack].drawWithParents();
         if (m_info.isSpecial)
             m_layers[kLayerTargetBack].drawWithParents();
@@ -290,7 +301,8 @@ int gcCard::onFlightStart(intptr_t value)
     gcCard* card = reinterpret_cast<gcCard*>(value);
     gGameContext::setInputLocked(true);
     card->m_info.flying = true;
-    if (!card->m_startQueue.empty()) {
+    if (!card->m_startQueue.empty())
+    {
         const gcCardCallback entry = card->m_startQueue.front();
         card->m_startQueue.pop_front();
         entry(card);
@@ -303,7 +315,8 @@ int gcCard::onFlightEnd(intptr_t value)
     gcCard* card = reinterpret_cast<gcCard*>(value);
     gGameContext::setInputLocked(false);
     card->m_info.flying = false;
-    if (!card->m_endQueue.empty()) {
+    if (!card->m_endQueue.empty())
+    {
         const gcCardCallback entry = card->m_endQueue.front();
         card->m_endQueue.pop_front();
         entry(card);
@@ -342,7 +355,8 @@ KES::KS_POINTf cornerPosition(int corner)
     if (corner < 0 || corner > 3)
         corner = int(KCRandom::instance()->nextInRange(0, 3));
     const float w = float(size.x), h = float(size.y);
-    switch (corner) {
+    switch (corner)
+    {
     case 0:
         return KES::KS_POINTf(-kCornerMargin, -kCornerMargin);
     case 1:

@@ -69,7 +69,7 @@ struct gcShakeSettings
 // an add-pile card. Owned by the deck; everybody else holds pointers.
 class gcCard
 {
-public:
+  public:
     enum Layer
     {
         kLayerBase = 0,
@@ -159,7 +159,7 @@ public:
     static void setShakeSettings(const gcShakeSettings& settings) { s_shake = settings; }
     static const gcShakeSettings& getShakeSettings() { return s_shake; }
 
-private:
+  private:
     static int onFlightStart(intptr_t card);
     static int onFlightEnd(intptr_t card);
 

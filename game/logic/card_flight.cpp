@@ -25,7 +25,10 @@ void gcFlyProperty::loadFromXml(const pugi::xml_node& element)
     delay.setFromText(element.attribute("delayminmax").as_string(""));
 }
 
-float gcFlyProperty::randomDelay() const { return KCRandom::instance()->nextFloat(delay.x, delay.y); }
+float gcFlyProperty::randomDelay() const
+{
+    return KCRandom::instance()->nextFloat(delay.x, delay.y);
+}
 
 void gcFlyProperty::prepare(const KES::KS_TRANSFORM3& from, const KES::KS_TRANSFORM3& to)
 {
@@ -72,7 +75,8 @@ void gcCardFlightGroup::onLanded(void* user, gcCard* card)
     auto it = std::find(group->m_cards.begin(), group->m_cards.end(), card);
     if (it != group->m_cards.end())
         group->m_cards.erase(it);
-    if (!group->m_landings.empty()) {
+    if (!group->m_landings.empty())
+    {
         const gcCardCallback landing = group->m_landings.front();
         landing(card);
     }

@@ -28,7 +28,8 @@ struct gcFlyProperty
     float randomDelay() const;
     void prepare(const KES::KS_TRANSFORM3& from, const KES::KS_TRANSFORM3& to);
     void prepareReverse(const KES::KS_TRANSFORM3& from, const KES::KS_TRANSFORM3& to);
-    void prepareWith(const KES::KS_TRANSFORM3& from, const KES::KS_TRANSFORM3& to, const KES::KS_VECTOR3f& turn);
+    void prepareWith(const KES::KS_TRANSFORM3& from, const KES::KS_TRANSFORM3& to,
+                     const KES::KS_VECTOR3f& turn);
 };
 
 // The cards flying to one destination. Its owner hears about every landing
@@ -37,7 +38,7 @@ struct gcFlyProperty
 // entry is popped when its group of flights is done.
 class gcCardFlightGroup
 {
-public:
+  public:
     typedef void (*DoneFunction)(void* user);
 
     gcCardFlightGroup() = default;
@@ -56,7 +57,7 @@ public:
     size_t pendingLandings() const { return m_landings.size(); }
     DoneFunction getDoneFunction() const { return m_done; }
 
-private:
+  private:
     static void onLanded(void* group, gcCard* card);
     void finishGroup();
 

@@ -45,7 +45,9 @@ void gcCardPile::loadFromXml(const pugi::xml_node& element)
 KES::KS_POINTf gcCardPile::cardPosition(int index) const
 {
     const int visible = std::min(index, maxDrawCards());
-    return get("position").m_point.plus(get("shift_first").m_point).plus(get("shift_one").m_point.times(float(visible)));
+    return get("position")
+        .m_point.plus(get("shift_first").m_point)
+        .plus(get("shift_one").m_point.times(float(visible)));
 }
 
 bool gcCardPile::contains(const gcCard* card) const
@@ -145,7 +147,8 @@ void gcCardPile::moveAllTo(gcCardPile& destination, void* user, gcCardFlightGrou
     std::vector<Entry> cards;
     cards.swap(m_cards);
     float delay = 0.0f;
-    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+    {
         m_fly.delay = KES::KS_POINTf(delay, delay);
         transfer(it->card, destination);
         delay += 0.05f;
@@ -158,8 +161,10 @@ void gcCardPile::returnAll()
     std::vector<Entry> kept;
     std::vector<Entry> cards;
     cards.swap(m_cards);
-    for (const Entry& e : cards) {
-        if (!e.source) {
+    for (const Entry& e : cards)
+    {
+        if (!e.source)
+        {
             kept.push_back(e);
             continue;
         }
@@ -171,7 +176,8 @@ void gcCardPile::returnAll()
 
 void gcCardPile::moveAllInstant(gcCardPile& destination)
 {
-    while (!m_cards.empty()) {
+    while (!m_cards.empty())
+    {
         gcCard* card = m_cards.back().card;
         card->setPosition(destination.cardPosition(destination.count()));
         destination.m_cards.push_back({card, this});
@@ -204,7 +210,8 @@ void gcCardPile::setPosition(const KES::KS_POINTf& point)
 void gcCardPile::draw()
 {
     size_t first = 0;
-    if (isFace()) {
+    if (isFace())
+    {
         const size_t shown = size_t(std::max(0, std::min(maxDrawCards(), count())));
         first = m_cards.size() - shown;
     }
@@ -212,7 +219,10 @@ void gcCardPile::draw()
         m_cards[i].card->draw();
 }
 
-void gcCardPile::drawBack() { m_back.drawWithParents(); }
+void gcCardPile::drawBack()
+{
+    m_back.drawWithParents();
+}
 
 void gcCardPile::update()
 {
@@ -231,7 +241,8 @@ bool gcCardPile::click(int button)
 bool gcCardPile::hoverTest()
 {
     for (auto it = m_cards.rbegin(); it != m_cards.rend(); ++it)
-        if (it->card->hoverTest()) {
+        if (it->card->hoverTest())
+        {
             // The cards below lie under the one hit: a hover they kept from
             // their time on top would let a click (offered bottom first)
             // reach a card nobody can see.
@@ -255,6 +266,12 @@ bool gcCardPile::isPointerOver()
     return left <= x && x <= left + w && top <= y && y <= top + h;
 }
 
-void gcCardPile::loadResources() { m_back.acquireTexture(); }
+void gcCardPile::loadResources()
+{
+    m_back.acquireTexture();
+}
 
-void gcCardPile::releaseResources() { m_back.releaseTexture(); }
+void gcCardPile::releaseResources()
+{
+    m_back.releaseTexture();
+}

@@ -16,7 +16,7 @@ class gcCard;
 // "max_draw_cards", "back_sprite", "debug_name", "is_face".
 class gcCardPile : public KCPropertyMap
 {
-public:
+  public:
     struct Entry
     {
         gcCard* card = nullptr;
@@ -69,7 +69,7 @@ public:
     gcCardFlightGroup& flights() { return m_flights; }
     KES::G_SPRITE& backPicture() { return m_back; }
 
-private:
+  private:
     static void onLandedOpen(void* pile, gcCard* card);
     gcCardCallback openLanding();
     // Flies the card from where it is to the destination's next place with

@@ -21,11 +21,13 @@ void gcCardSheet::setCell(KES::KC_QUAD_MESH& layer, KES::KS_TRANSFORM3* transfor
     frame.texture = m_texture ? m_texture : KES::rendererDefaultTexture();
     frame.width = m_cellSize.x;
     frame.height = m_cellSize.y;
-    if (layer.setFrame(&frame, transform) < 0) {
+    if (layer.setFrame(&frame, transform) < 0)
+    {
         // No texture at all (no renderer): keep the geometry so the card
         // still has a size and place for hit tests.
         layer.setSize(m_cellSize.x, m_cellSize.y);
-        if (transform && layer.m_transform != transform) {
+        if (transform && layer.m_transform != transform)
+        {
             if (layer.m_ownsTransform)
                 delete layer.m_transform;
             layer.m_transform = transform;

@@ -13,7 +13,7 @@ class KC_QUAD_MESH;
 // value), row 4 the thirteen backs, row 5 the bases, overlays and marks.
 class gcCardSheet
 {
-public:
+  public:
     static constexpr int kColumns = 13;
     static constexpr int kRows = 6;
     static constexpr int kLastBackCell = 64;
@@ -51,7 +51,7 @@ public:
 
     void setCell(KES::KC_QUAD_MESH& layer, KES::KS_TRANSFORM3* transform, int cell) const;
 
-private:
+  private:
     KES::KS_TEXTURE* m_texture = nullptr;
     int m_backIndex = 0;
     KES::KS_POINTf m_cellSize;

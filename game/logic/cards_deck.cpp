@@ -15,7 +15,10 @@
 
 namespace
 {
-KCEventDispatcher* dispatcher() { return gGameContext::getEventDispatcher(); }
+KCEventDispatcher* dispatcher()
+{
+    return gGameContext::getEventDispatcher();
+}
 
 KES::KS_POINTf pointOf(const pugi::xml_node& node, const char* name, const KES::KS_POINTf& fallback)
 {
@@ -59,7 +62,8 @@ void gcCardsDeck::loadSettings()
 
 void gcCardsDeck::loadSettingsFrom(const pugi::xml_node& cardsDeck)
 {
-    if (pugi::xml_node property = cardsDeck.child("property")) {
+    if (pugi::xml_node property = cardsDeck.child("property"))
+    {
         m_centre = pointOf(property, "pos", m_centre);
         m_slotOffset = pointOf(property, "offset_slots", m_slotOffset);
         m_slotStep = pointOf(property, "offset_between_slots", m_slotStep);
@@ -143,11 +147,13 @@ void gcCardsDeck::buildAddPile(int count)
     if (!m_deck)
         return;
     std::vector<gcCard*> made;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         gcCardInfo info;
         info.id = 10001 + k;
         info.zLayer = k + 1;
-        if (!m_levelValues.empty()) {
+        if (!m_levelValues.empty())
+        {
             info.value = m_levelValues.front();
             m_levelValues.pop_front();
         }
@@ -163,14 +169,16 @@ std::vector<gcCard*> gcCardsDeck::take()
 {
     std::vector<gcCard*> moved;
     KCEventDispatcher* d = dispatcher();
-    if (m_addPile.count() == 0 && gcPlayHost::get()->isLevelLoaded()) {
+    if (m_addPile.count() == 0 && gcPlayHost::get()->isLevelLoaded())
+    {
         if (d)
             postGameEvent<kEventAddDeckExhausted>(*d);
         return moved;
     }
     if (d)
         postGameEvent<kEventAddDeckTakeBegins>(*d);
-    for (auto& slot : m_slots) {
+    for (auto& slot : m_slots)
+    {
         gcCard* card = m_addPile.moveTopTo(*slot);
         if (!card)
             break;
@@ -199,7 +207,8 @@ bool gcCardsDeck::recycle()
 
 bool gcCardsDeck::returnSlotCards()
 {
-    for (auto& slot : m_slots) {
+    for (auto& slot : m_slots)
+    {
         if (slot->count() == 0)
             continue;
         slot->moveAllTo(m_addPile, this, &gcCardsDeck::onSlotCardsReturned);
@@ -257,7 +266,8 @@ bool gcCardsDeck::click(int button)
 {
     if (button != 1)
         return false;
-    if (m_addPile.isPointerOver() && !m_disabled) {
+    if (m_addPile.isPointerOver() && !m_disabled)
+    {
         gcPlayHost::get()->doAction("level_take_from_add_deck");
         return true;
     }
@@ -353,7 +363,8 @@ void gcCardsDeck::sortPiles()
         return;
     auto topFlies = [](const gcCardPile* pile) { return pile->top() && pile->top()->isFlying(); };
     int i = int(m_piles.size()) - 1;
-    for (int k = i; k >= 0; --k) {
+    for (int k = i; k >= 0; --k)
+    {
         const gcCardPile* pile = m_piles[size_t(k)];
         if (!pile->top())
             continue;
@@ -362,11 +373,15 @@ void gcCardsDeck::sortPiles()
         --i;
     }
     int j = 0;
-    while (j < i) {
-        if (topFlies(m_piles[size_t(j)])) {
+    while (j < i)
+    {
+        if (topFlies(m_piles[size_t(j)]))
+        {
             std::swap(m_piles[size_t(j)], m_piles[size_t(i)]);
             --i;
-        } else {
+        }
+        else
+        {
             ++j;
         }
     }
@@ -376,9 +391,11 @@ void gcCardsDeck::onPairRemoved(void* object, gcCard* a, gcCard* b)
 {
     gcCardsDeck* self = static_cast<gcCardsDeck*>(object);
     self->m_abyss.setPosition(cornerPosition(-1));
-    for (gcCard* card : {a, b}) {
+    for (gcCard* card : {a, b})
+    {
         for (auto& slot : self->m_slots)
-            if (slot->contains(card)) {
+            if (slot->contains(card))
+            {
                 slot->moveCardTo(card, self->m_abyss);
                 break;
             }

@@ -29,7 +29,7 @@ class xml_node;
 // open card.
 class gcCardsDeck : public KES::gListener
 {
-public:
+  public:
     explicit gcCardsDeck(gcDeck* deck);
     ~gcCardsDeck() override;
     gcCardsDeck(const gcCardsDeck&) = delete;
@@ -78,7 +78,7 @@ public:
     std::wstring labelText() const;
     KES::KC_GUI_WLABEL* getLabel() const { return m_label; }
 
-private:
+  private:
     static void onPairRemoved(void* self, gcCard* a, gcCard* b);
     static void onPairRestored(void* self, gcCard* a, gcCard* b);
     static void onCardToOpenPile(void* self, gcCard* card);

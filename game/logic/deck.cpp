@@ -16,14 +16,20 @@ namespace
 constexpr int kDeckSize = 52;
 constexpr int kRanks = gcCardSheet::kColumns;
 
-KCEventDispatcher* dispatcher() { return gGameContext::getEventDispatcher(); }
+KCEventDispatcher* dispatcher()
+{
+    return gGameContext::getEventDispatcher();
+}
 } // namespace
 
 int gcDeck::s_dealCounter = 13;
 
 gcRandomBits::gcRandomBits(KCRandom* random) : m_random(random ? random : KCRandom::instance()) {}
 
-gcRandomBits::result_type gcRandomBits::operator()() { return result_type(m_random->next()); }
+gcRandomBits::result_type gcRandomBits::operator()()
+{
+    return result_type(m_random->next());
+}
 
 gcDeck::gcDeck(gcCardSheet* sheet, int rule) : m_rule(rule), m_sheet(sheet)
 {
@@ -54,7 +60,8 @@ int gcDeck::dealValue()
     if (refilled)
         for (int v = 0; v < kDeckSize; ++v)
             m_values.push_back(v);
-    if (m_rule == kChainRule) {
+    if (m_rule == kChainRule)
+    {
         const int value = m_values.front();
         m_values.pop_front();
         return value;
@@ -128,9 +135,11 @@ void gcDeck::assignValues(const std::vector<int>& values, const std::vector<gcCa
     const std::vector<gcCard*>& cards = list ? *list : m_cards;
     if (cards.empty() || values.size() != cards.size())
         return;
-    for (size_t i = 0; i < cards.size(); ++i) {
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
         gcCard* card = cards[i];
-        if (card->isJoker()) {
+        if (card->isJoker())
+        {
             gcPlayHost::get()->returnJoker();
             card->clearJoker();
         }
@@ -170,7 +179,8 @@ bool gcDeck::onCardClicked(gcCard* card)
     const bool allowed =
         m_allowed.empty() || std::find(m_allowed.begin(), m_allowed.end(), card->getId()) != m_allowed.end();
     KCEventDispatcher* d = dispatcher();
-    if (m_rule == kChainRule) {
+    if (m_rule == kChainRule)
+    {
         if (!m_openCard || !allowed)
             return false;
         const bool legal = isChainMatch(m_openCard, card);
@@ -184,8 +194,10 @@ bool gcDeck::onCardClicked(gcCard* card)
     }
     if (!allowed)
         return false;
-    if (!m_selected || card == m_selected) {
-        if (!card->isSelected()) {
+    if (!m_selected || card == m_selected)
+    {
+        if (!card->isSelected())
+        {
             if (d)
                 postGameEvent<kEventCardSelected>(*d, card);
             card->setSelected(true);
@@ -195,7 +207,8 @@ bool gcDeck::onCardClicked(gcCard* card)
     }
     m_second = card;
     card->setSelected(true);
-    if (isPairsMatch(m_selected, m_second)) {
+    if (isPairsMatch(m_selected, m_second))
+    {
         gcCard* first = m_selected;
         gcCard* second = m_second;
         m_selected = nullptr;
@@ -256,7 +269,8 @@ bool gcDeck::removePair(gcCard* first, gcCard* second)
         postGameEvent<kEventPairRemoved>(*d, first, second);
     first->markRemoved();
     second->markRemoved();
-    for (const gcCard* card : {static_cast<const gcCard*>(first), static_cast<const gcCard*>(second)}) {
+    for (const gcCard* card : {static_cast<const gcCard*>(first), static_cast<const gcCard*>(second)})
+    {
         auto it = std::find(m_removing.begin(), m_removing.end(), card);
         if (it != m_removing.end())
             m_removing.erase(it);
@@ -335,4 +349,7 @@ void gcDeck::onCardBackInPlace(void* object, gcCard* card)
             below->coverBy(card->getId());
 }
 
-void gcDeck::onTakeBegins(void* object) { static_cast<gcDeck*>(object)->clearSelection(); }
+void gcDeck::onTakeBegins(void* object)
+{
+    static_cast<gcDeck*>(object)->clearSelection();
+}

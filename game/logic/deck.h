@@ -17,14 +17,14 @@ class KCRandom;
 // seeding KCRandom pins every deal.
 class gcRandomBits
 {
-public:
+  public:
     typedef uint32_t result_type;
     explicit gcRandomBits(KCRandom* random = nullptr);
     static constexpr result_type min() { return 0; }
     static constexpr result_type max() { return 0x7FFFFFFFu; }
     result_type operator()();
 
-private:
+  private:
     KCRandom* m_random = nullptr;
 };
 
@@ -34,7 +34,7 @@ private:
 // card on the open pile, King, Ace and "2" following each other in a ring).
 class gcDeck : public gOptionsListener
 {
-public:
+  public:
     enum Rule
     {
         kPairsRule = 0,
@@ -86,7 +86,7 @@ public:
     // Forgets the values still to deal and the deal counter (tests).
     void restartDeal();
 
-private:
+  private:
     static void onCardBackInPlace(void* deck, gcCard* card);
     static void onTakeBegins(void* deck);
     void uncoverUnder(gcCard* card);

@@ -287,8 +287,8 @@ void gcGame::selectPlayer(gPlayer_Solitaire* profile)
 void gcGame::sendOptionEvents()
 {
     if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
-        for (int id :
-             {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces, kEventWindowMode, kEventCursor})
+        for (int id : {kEventSoundVolume, kEventMusicVolume, kEventCardBack, kEventCardFaces,
+                       kEventWindowMode, kEventCursor})
             dispatcher->send(id);
 }
 

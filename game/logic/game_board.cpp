@@ -16,7 +16,10 @@ namespace
 {
 constexpr int kRemovedPairLayer = 500;
 
-KCEventDispatcher* dispatcher() { return gGameContext::getEventDispatcher(); }
+KCEventDispatcher* dispatcher()
+{
+    return gGameContext::getEventDispatcher();
+}
 
 KES::KS_TRANSFORM3 movedTo(const KES::KS_TRANSFORM3& transform, const KES::KS_POINTf& point)
 {
@@ -75,7 +78,10 @@ void gcGameBoard::loadResources()
     m_cardsDeck.loadResources();
 }
 
-void gcGameBoard::releaseResources() { m_cardsDeck.releaseResources(); }
+void gcGameBoard::releaseResources()
+{
+    m_cardsDeck.releaseResources();
+}
 
 bool gcGameBoard::isLevelCard(const gcCard* card) const
 {
@@ -84,11 +90,13 @@ bool gcGameBoard::isLevelCard(const gcCard* card) const
 
 void gcGameBoard::sortDrawList(std::vector<gcCard*>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const gcCard* a, const gcCard* b) {
-        if (a->isFlying() != b->isFlying())
-            return !a->isFlying();
-        return a->getInfo().zLayer < b->getInfo().zLayer;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const gcCard* a, const gcCard* b)
+                     {
+                         if (a->isFlying() != b->isFlying())
+                             return !a->isFlying();
+                         return a->getInfo().zLayer < b->getInfo().zLayer;
+                     });
 }
 
 bool gcGameBoard::loadLevel(const pugi::xml_node& level)
@@ -107,10 +115,12 @@ bool gcGameBoard::loadLevel(const pugi::xml_node& level)
     m_deckValues = header.deckValues;
 
     m_targetCount = 0;
-    for (pugi::xml_node element = level.child("card"); element; element = element.next_sibling("card")) {
+    for (pugi::xml_node element = level.child("card"); element; element = element.next_sibling("card"))
+    {
         gcCard* card = m_deck.newCard();
         card->loadFromXml(element);
-        if (card->isSpecial()) {
+        if (card->isSpecial())
+        {
             ++m_targetCount;
             m_targets.push_back(card);
         }
@@ -129,7 +139,8 @@ bool gcGameBoard::loadLevel(const pugi::xml_node& level)
     m_cardsDeck.startLevel(m_stockCount, m_deckValues, m_reservePiles);
     m_throws.clear();
     m_deck.reshuffle(nullptr);
-    if (!m_active) {
+    if (!m_active)
+    {
         m_flights.clear();
         m_active = true;
     }
@@ -148,7 +159,8 @@ void gcGameBoard::markBonusCards()
     // bonus cards than it has plain cards gets all it has.
     std::vector<gcCard*> undrawn = m_cards;
     int marked = 0;
-    while (marked < m_bonusCount && !undrawn.empty()) {
+    while (marked < m_bonusCount && !undrawn.empty())
+    {
         const unsigned index = KCRandom::instance()->nextInRange(0, unsigned(undrawn.size()));
         gcCard* card = undrawn[index];
         undrawn.erase(undrawn.begin() + index);
@@ -163,7 +175,8 @@ void gcGameBoard::flyIn(bool skipRemoved, Continuation continuation)
 {
     m_flights.setCallbacks(this, continuation, gcCardCallback());
     int k = 0;
-    for (gcCard* card : m_drawList) {
+    for (gcCard* card : m_drawList)
+    {
         if (skipRemoved && card->isRemoved())
             continue;
         const KES::KS_TRANSFORM3 from = movedTo(card->transform(), cornerPosition(k % 4));
@@ -180,7 +193,8 @@ void gcGameBoard::flyOff(bool skipRemoved, Continuation continuation, void* user
     m_deck.clearSelection();
     m_flights.setCallbacks(user, continuation, gcCardCallback());
     int k = 0;
-    for (gcCard* card : m_drawList) {
+    for (gcCard* card : m_drawList)
+    {
         if (skipRemoved && card->isRemoved())
             continue;
         m_flyAll.prepare(card->transform(), movedTo(card->transform(), cornerPosition(k % 4)));
@@ -194,7 +208,8 @@ void gcGameBoard::flyOff(bool skipRemoved, Continuation continuation, void* user
 void gcGameBoard::onFlownIn(void* object)
 {
     (void)object;
-    if (KCEventDispatcher* d = dispatcher()) {
+    if (KCEventDispatcher* d = dispatcher())
+    {
         postGameEvent<kEventLevelOpened>(*d);
         postGameEvent<kEventLevelShown>(*d);
     }
@@ -228,7 +243,10 @@ bool gcGameBoard::nextBall()
     return true;
 }
 
-void gcGameBoard::onFlownOffForRedeal(void* object) { static_cast<gcGameBoard*>(object)->redeal(); }
+void gcGameBoard::onFlownOffForRedeal(void* object)
+{
+    static_cast<gcGameBoard*>(object)->redeal();
+}
 
 void gcGameBoard::redeal()
 {
@@ -304,7 +322,10 @@ gcCard* gcGameBoard::findMatch(const gcCard* card) const
     return nullptr;
 }
 
-bool gcGameBoard::flightsBusy() const { return !m_flights.getCards().empty(); }
+bool gcGameBoard::flightsBusy() const
+{
+    return !m_flights.getCards().empty();
+}
 
 void gcGameBoard::setActive(bool active)
 {
@@ -348,7 +369,10 @@ void gcGameBoard::recordThrow()
     m_thrownTotal = removed;
 }
 
-void gcGameBoard::onWinTest(void* object) { static_cast<gcGameBoard*>(object)->winTest(); }
+void gcGameBoard::onWinTest(void* object)
+{
+    static_cast<gcGameBoard*>(object)->winTest();
+}
 
 void gcGameBoard::autoPair()
 {
@@ -360,10 +384,12 @@ void gcGameBoard::autoPair()
     for (gcCard* card : m_targets)
         if (!gone(card))
             chosen.push_back(card);
-    if (chosen.size() % 2 != 0) {
+    if (chosen.size() % 2 != 0)
+    {
         gcCard* partner = nullptr;
         for (gcCard* card : m_cards)
-            if (!gone(card) && !card->isSpecial() && !card->isBonus()) {
+            if (!gone(card) && !card->isSpecial() && !card->isBonus())
+            {
                 partner = card;
                 break;
             }
@@ -371,7 +397,8 @@ void gcGameBoard::autoPair()
         // won when the targets are gone, whatever they were paired with.
         if (!partner)
             for (gcCard* card : m_cards)
-                if (!gone(card) && !card->isSpecial()) {
+                if (!gone(card) && !card->isSpecial())
+                {
                     partner = card;
                     break;
                 }
@@ -389,7 +416,8 @@ void gcGameBoard::onPairRemoved(void* object, gcCard* a, gcCard* b)
     b->setZLayer(kRemovedPairLayer);
     sortDrawList(self->m_drawList);
     self->m_flights.setCallbacks(self, &gcGameBoard::onWinTest, gcCardCallback());
-    for (gcCard* card : {a, b}) {
+    for (gcCard* card : {a, b})
+    {
         self->m_flyPair.prepare(card->transform(), movedTo(card->transform(), cornerPosition(-1)));
         self->m_flights.add(card, self->m_flyPair);
     }
@@ -413,7 +441,8 @@ void gcGameBoard::onPairRestored(void* object, gcCard* a, gcCard* b)
     landing.function = &gcGameBoard::onLandedBack;
     landing.user = self;
     self->m_flights.setCallbacks(nullptr, nullptr, landing);
-    for (gcCard* card : {a, b}) {
+    for (gcCard* card : {a, b})
+    {
         if (!self->isLevelCard(card))
             continue;
         card->stopFlights();
@@ -446,9 +475,15 @@ void gcGameBoard::onOpenPileCardRestored(void* object, gcCard* card)
     sortDrawList(self->m_drawList);
 }
 
-void gcGameBoard::onChainCardRemoved(void* object) { static_cast<gcGameBoard*>(object)->winTest(); }
+void gcGameBoard::onChainCardRemoved(void* object)
+{
+    static_cast<gcGameBoard*>(object)->winTest();
+}
 
-void gcGameBoard::onAddDeckExhausted(void* object) { static_cast<gcGameBoard*>(object)->recordThrow(); }
+void gcGameBoard::onAddDeckExhausted(void* object)
+{
+    static_cast<gcGameBoard*>(object)->recordThrow();
+}
 
 void gcGameBoard::onReshuffle(void* object, std::vector<int>* values)
 {

@@ -22,7 +22,7 @@ class xml_node;
 // cards removed per throw) that results and bowling frames are made of.
 class gcGameBoard : public KES::gListener
 {
-public:
+  public:
     // A continuation: runs when the last card of a flight group has landed.
     typedef void (*Continuation)(void* user);
 
@@ -78,7 +78,7 @@ public:
     // order.
     static void sortDrawList(std::vector<gcCard*>& list);
 
-private:
+  private:
     void flyIn(bool skipRemoved, Continuation continuation);
     void flyOff(bool skipRemoved, Continuation continuation, void* user);
     void markBonusCards();

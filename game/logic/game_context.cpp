@@ -22,23 +22,24 @@ using gContextState::Manager;
 
 // Creation order of init.
 constexpr Manager kCreateOrder[] = {
-    Manager::Leaderboards, Manager::PackList,   Manager::SoundLibrary, Manager::EventDispatcher,
+    Manager::Leaderboards,  Manager::PackList,    Manager::SoundLibrary, Manager::EventDispatcher,
     Manager::TrophyManager, Manager::StringTable, Manager::PlayerList,   Manager::WindowManager,
-    Manager::FontManager,  Manager::Tutorial,    Manager::Game,         Manager::ParticleLibrary,
+    Manager::FontManager,   Manager::Tutorial,    Manager::Game,         Manager::ParticleLibrary,
 };
 
 // Deletion order of free: the letterbox sprites and the sound library first,
 // the leaderboard table last.
 constexpr Manager kFreeOrder[] = {
-    Manager::Ears,          Manager::SoundLibrary, Manager::TrophyManager,   Manager::StringTable,
-    Manager::PlayerList,    Manager::WindowManager, Manager::PackList,       Manager::FontManager,
-    Manager::Game,          Manager::EventDispatcher, Manager::Tutorial,     Manager::ParticleLibrary,
+    Manager::Ears,         Manager::SoundLibrary,    Manager::TrophyManager, Manager::StringTable,
+    Manager::PlayerList,   Manager::WindowManager,   Manager::PackList,      Manager::FontManager,
+    Manager::Game,         Manager::EventDispatcher, Manager::Tutorial,      Manager::ParticleLibrary,
     Manager::Leaderboards,
 };
 
 const char* managerName(Manager manager)
 {
-    switch (manager) {
+    switch (manager)
+    {
     case Manager::Leaderboards:
         return "leaderboards";
     case Manager::PackList:
@@ -74,7 +75,8 @@ const char* managerName(Manager manager)
 void createManager(Manager manager)
 {
     gContextState::State& s = gContextState::get();
-    switch (manager) {
+    switch (manager)
+    {
     case Manager::Leaderboards:
         // not built yet: s.leaderboards = new KCLeaderboardTable;
         break;
@@ -117,8 +119,7 @@ void createManager(Manager manager)
     }
 }
 
-template <class T>
-void deleteAndClear(T*& pointer)
+template <class T> void deleteAndClear(T*& pointer)
 {
     delete pointer;
     pointer = nullptr;
@@ -127,7 +128,8 @@ void deleteAndClear(T*& pointer)
 void deleteManager(Manager manager)
 {
     gContextState::State& s = gContextState::get();
-    switch (manager) {
+    switch (manager)
+    {
     case Manager::Ears:
         gContextState::deleteEars();
         break;
@@ -192,35 +194,105 @@ gGameContext& gGameContext::instance()
     return context;
 }
 
-gPlayer_Solitaire* gGameContext::getCurrentPlayer() { return gContextState::get().currentPlayer; }
-void gGameContext::setCurrentPlayer(gPlayer_Solitaire* player) { gContextState::get().currentPlayer = player; }
-gcGame* gGameContext::getGame() { return gContextState::get().game; }
-int gGameContext::getRuleMode() { return gContextState::get().ruleMode; }
-bool gGameContext::isInputLocked() { return gContextState::get().inputLocked; }
-void gGameContext::setInputLocked(bool locked) { gContextState::get().inputLocked = locked; }
-KCEventDispatcher* gGameContext::getEventDispatcher() { return gContextState::get().eventDispatcher; }
-KCFontManager* gGameContext::getFontManager() { return gContextState::get().fontManager; }
-KCLeaderboardTable* gGameContext::getLeaderboards() { return gContextState::get().leaderboards; }
-KCStringTable* gGameContext::getStringTable() { return gContextState::get().stringTable; }
-gPackList* gGameContext::getPackList() { return gContextState::get().packList; }
-KCParticleLibrary* gGameContext::getParticleLibrary() { return gContextState::get().particleLibrary; }
-KCPlayerList* gGameContext::getPlayerList() { return gContextState::get().playerList; }
-KCSoundLibrary* gGameContext::getSoundLibrary() { return gContextState::get().soundLibrary; }
-KCTrophyManager* gGameContext::getTrophyManager() { return gContextState::get().trophyManager; }
-KCTutorialSequence* gGameContext::getTutorial() { return gContextState::get().tutorial; }
-KCWindowManager* gGameContext::getWindowManager() { return gContextState::get().windowManager; }
-bool gGameContext::isMobilePlatform() { return getPlatform() != 0 && getPlatform() != 1; }
-bool gGameContext::isFirstRun() { return gContextState::get().firstRun; }
-bool gGameContext::isWider() { return gContextState::get().wider; }
-bool gGameContext::isTaller() { return gContextState::get().taller; }
-KES::KS_POINT gGameContext::getDesignSize() { return gContextState::get().designSize; }
+gPlayer_Solitaire* gGameContext::getCurrentPlayer()
+{
+    return gContextState::get().currentPlayer;
+}
+void gGameContext::setCurrentPlayer(gPlayer_Solitaire* player)
+{
+    gContextState::get().currentPlayer = player;
+}
+gcGame* gGameContext::getGame()
+{
+    return gContextState::get().game;
+}
+int gGameContext::getRuleMode()
+{
+    return gContextState::get().ruleMode;
+}
+bool gGameContext::isInputLocked()
+{
+    return gContextState::get().inputLocked;
+}
+void gGameContext::setInputLocked(bool locked)
+{
+    gContextState::get().inputLocked = locked;
+}
+KCEventDispatcher* gGameContext::getEventDispatcher()
+{
+    return gContextState::get().eventDispatcher;
+}
+KCFontManager* gGameContext::getFontManager()
+{
+    return gContextState::get().fontManager;
+}
+KCLeaderboardTable* gGameContext::getLeaderboards()
+{
+    return gContextState::get().leaderboards;
+}
+KCStringTable* gGameContext::getStringTable()
+{
+    return gContextState::get().stringTable;
+}
+gPackList* gGameContext::getPackList()
+{
+    return gContextState::get().packList;
+}
+KCParticleLibrary* gGameContext::getParticleLibrary()
+{
+    return gContextState::get().particleLibrary;
+}
+KCPlayerList* gGameContext::getPlayerList()
+{
+    return gContextState::get().playerList;
+}
+KCSoundLibrary* gGameContext::getSoundLibrary()
+{
+    return gContextState::get().soundLibrary;
+}
+KCTrophyManager* gGameContext::getTrophyManager()
+{
+    return gContextState::get().trophyManager;
+}
+KCTutorialSequence* gGameContext::getTutorial()
+{
+    return gContextState::get().tutorial;
+}
+KCWindowManager* gGameContext::getWindowManager()
+{
+    return gContextState::get().windowManager;
+}
+bool gGameContext::isMobilePlatform()
+{
+    return getPlatform() != 0 && getPlatform() != 1;
+}
+bool gGameContext::isFirstRun()
+{
+    return gContextState::get().firstRun;
+}
+bool gGameContext::isWider()
+{
+    return gContextState::get().wider;
+}
+bool gGameContext::isTaller()
+{
+    return gContextState::get().taller;
+}
+KES::KS_POINT gGameContext::getDesignSize()
+{
+    return gContextState::get().designSize;
+}
 
-void gGameContext::setRecorder(Recorder recorder) { gContextState::get().recorder = std::move(recorder); }
+void gGameContext::setRecorder(Recorder recorder)
+{
+    gContextState::get().recorder = std::move(recorder);
+}
 
 bool gGameContext::init(const std::string& settingsName)
 {
     gContextState::State& s = gContextState::get();
-    for (Manager manager : kCreateOrder) {
+    for (Manager manager : kCreateOrder)
+    {
         record("create", manager);
         createManager(manager);
     }
@@ -232,7 +304,8 @@ bool gGameContext::init(const std::string& settingsName)
 
     if (!readSettings(settingsName))
         return false;
-    if (!loadEdition()) {
+    if (!loadEdition())
+    {
         const std::string edition = getSettings().getString("edition");
         plat::showMessageBox("Error", "EDITION with name \"" + edition + "\" not found");
         return false;
@@ -254,7 +327,8 @@ bool gGameContext::init(const std::string& settingsName)
 
 void gGameContext::free()
 {
-    for (Manager manager : kFreeOrder) {
+    for (Manager manager : kFreeOrder)
+    {
         record("delete", manager);
         deleteManager(manager);
     }
@@ -276,10 +350,12 @@ void gGameContext::applyWindowMode()
 
     s.wider = false;
     s.taller = false;
-    if (known) {
+    if (known)
+    {
         const float desktopAspect = static_cast<float>(desktop.y) / static_cast<float>(desktop.x);
         const float designAspect = static_cast<float>(kDesignHeight) / static_cast<float>(kDesignWidth);
-        if (desktopAspect != designAspect) {
+        if (desktopAspect != designAspect)
+        {
             if (static_cast<float>(desktop.y) / kDesignHeight > static_cast<float>(desktop.x) / kDesignWidth)
                 s.taller = true;
             else
@@ -311,7 +387,8 @@ void onBlackScreenShown(void*, KCWindow* window)
 }
 } // namespace
 
-void gGameContext::hideWindowWithBlackScreen(const std::string& windowName, void* object, PhaseFunction function)
+void gGameContext::hideWindowWithBlackScreen(const std::string& windowName, void* object,
+                                             PhaseFunction function)
 {
     gContextState::State& s = gContextState::get();
     if (!s.windowManager)

@@ -51,7 +51,7 @@ struct gEarLayout
 // another; both orders live in game_context.cpp, one table each.
 class gGameContext
 {
-public:
+  public:
     static constexpr int kDesignWidth = 1024;
     static constexpr int kDesignHeight = 768;
     static const char* const kEarsFile;
@@ -121,7 +121,8 @@ public:
     typedef void (*PhaseFunction)(void* object, KCWindow* window);
     // Shows the black screen; once it covers the screen the function runs
     // (there the caller opens the next window), and the named window hides.
-    static void hideWindowWithBlackScreen(const std::string& windowName, void* object, PhaseFunction function);
+    static void hideWindowWithBlackScreen(const std::string& windowName, void* object,
+                                          PhaseFunction function);
 
     static void reportTrophyValue(const std::string& trophyName, int value);
 
@@ -147,6 +148,6 @@ public:
     static std::string getPlayerHash();
     static void setPlayerHash(const std::string& hash);
 
-private:
+  private:
     gGameContext() = default;
 };

@@ -65,7 +65,8 @@ bool gGameContext::mountResourceLists(const std::string& listName)
     // The resource manager refuses names that are absolute or climb out of
     // the resource folder (-1), so such a list entry is neither mounted nor
     // remembered.
-    for (pugi::xml_node child : document->first_child().children()) {
+    for (pugi::xml_node child : document->first_child().children())
+    {
         const pugi::xml_attribute value = child.attribute("value");
         if (!value)
             continue;
@@ -84,7 +85,8 @@ bool gGameContext::mountResourceLists(const std::string& listName)
 void gGameContext::unmountResourceLists()
 {
     gContextState::State& s = gContextState::get();
-    if (gResourceManager) {
+    if (gResourceManager)
+    {
         for (const std::string& name : s.mountedLists)
             gResourceManager->unmount(name.c_str());
         if (!s.languageFolder.empty())
@@ -93,8 +95,14 @@ void gGameContext::unmountResourceLists()
     s.mountedLists.clear();
 }
 
-const std::vector<std::string>& gGameContext::getMountedLists() { return gContextState::get().mountedLists; }
-const std::string& gGameContext::getLanguageFolder() { return gContextState::get().languageFolder; }
+const std::vector<std::string>& gGameContext::getMountedLists()
+{
+    return gContextState::get().mountedLists;
+}
+const std::string& gGameContext::getLanguageFolder()
+{
+    return gContextState::get().languageFolder;
+}
 
 void gGameContext::loadEars()
 {
@@ -124,16 +132,20 @@ gEarLayout gGameContext::computeEarLayout(bool drawBars, bool wider, bool taller
         return layout;
     const int w = window.x;
     const int h = window.y;
-    if (wider) {
+    if (wider)
+    {
         // The width the design area takes on the desktop at full height; the
         // integer halving rounds toward zero.
         const int scaledWidth = static_cast<int>(static_cast<float>(desktop.x) / desktop.y * h);
         layout.visible = true;
-        layout.tileSize = KES::KS_POINTf(static_cast<float>(3 * ((scaledWidth - w) / 2)), static_cast<float>(h));
+        layout.tileSize =
+            KES::KS_POINTf(static_cast<float>(3 * ((scaledWidth - w) / 2)), static_cast<float>(h));
         layout.lineSize = KES::KS_POINTf(lineTextureSize.x, static_cast<float>(h));
         layout.placements[0] = {0, KES::KS_POINTf(static_cast<float>(w), 0.0f)};
         layout.placements[1] = {2, KES::KS_POINTf(0.0f, 0.0f)};
-    } else if (taller) {
+    }
+    else if (taller)
+    {
         layout.visible = true;
         layout.tileSize = KES::KS_POINTf(static_cast<float>(w), static_cast<float>((desktop.y - h) / 2));
         layout.lineSize = KES::KS_POINTf(static_cast<float>(desktop.x), lineTextureSize.y);
@@ -163,16 +175,24 @@ void gGameContext::layoutEars()
     // Texel windows from the sizes make the textures repeat across the bars.
     s.earTile->setTexelFromSize();
     s.earLine->setTexelFromSize();
-    for (KES::G_SPRITE* sprite : {s.earTile, s.earLine}) {
-        for (const gEarLayout::Placement& place : layout.placements) {
+    for (KES::G_SPRITE* sprite : {s.earTile, s.earLine})
+    {
+        for (const gEarLayout::Placement& place : layout.placements)
+        {
             sprite->setHotSpot(place.hotSpot);
             sprite->m_mesh.drawAt(place.position.x, place.position.y, 0.0f, 1.0f);
         }
     }
 }
 
-KES::G_SPRITE* gGameContext::getEarTile() { return gContextState::get().earTile; }
-KES::G_SPRITE* gGameContext::getEarLine() { return gContextState::get().earLine; }
+KES::G_SPRITE* gGameContext::getEarTile()
+{
+    return gContextState::get().earTile;
+}
+KES::G_SPRITE* gGameContext::getEarLine()
+{
+    return gContextState::get().earLine;
+}
 
 void gGameContext::loadCardFaces()
 {
@@ -180,7 +200,8 @@ void gGameContext::loadCardFaces()
     pugi::xml_document* document = gResourceManager ? gResourceManager->getXml(kCardFacesFile) : nullptr;
     if (!document)
         return;
-    for (pugi::xml_node child : document->first_child().children()) {
+    for (pugi::xml_node child : document->first_child().children())
+    {
         if (child.type() != pugi::node_element)
             continue;
         // insert keeps the first file of a repeated id.
@@ -189,6 +210,12 @@ void gGameContext::loadCardFaces()
     gResourceManager->releaseByName(kCardFacesFile);
 }
 
-std::string gGameContext::getCardFacesFile(int id) { return gContextState::get().cardFaces[id]; }
+std::string gGameContext::getCardFacesFile(int id)
+{
+    return gContextState::get().cardFaces[id];
+}
 
-const std::map<int, std::string>& gGameContext::getCardFaces() { return gContextState::get().cardFaces; }
+const std::map<int, std::string>& gGameContext::getCardFaces()
+{
+    return gContextState::get().cardFaces;
+}

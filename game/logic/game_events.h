@@ -129,47 +129,38 @@ constexpr bool gameEventQueued(int id)
     return id >= 0 && id < kGameEventCount && kGameEvents[id].queued;
 }
 
-template <gEventArgument A>
-struct gEventArgumentClosure;
-template <>
-struct gEventArgumentClosure<gEventArgument::None>
+template <gEventArgument A> struct gEventArgumentClosure;
+template <> struct gEventArgumentClosure<gEventArgument::None>
 {
     typedef Closure<void()> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::TutorialStep>
+template <> struct gEventArgumentClosure<gEventArgument::TutorialStep>
 {
     typedef Closure<void(KCTutorialStep*)> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::Unsigned>
+template <> struct gEventArgumentClosure<gEventArgument::Unsigned>
 {
     typedef Closure<void(unsigned)> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::IntVector>
+template <> struct gEventArgumentClosure<gEventArgument::IntVector>
 {
     typedef Closure<void(std::vector<int>*)> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::Card>
+template <> struct gEventArgumentClosure<gEventArgument::Card>
 {
     typedef Closure<void(gcCard*)> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::CardPair>
+template <> struct gEventArgumentClosure<gEventArgument::CardPair>
 {
     typedef Closure<void(gcCard*, gcCard*)> type;
 };
-template <>
-struct gEventArgumentClosure<gEventArgument::NamePlist>
+template <> struct gEventArgumentClosure<gEventArgument::NamePlist>
 {
     typedef Closure<void(const std::string&, KES::gPlist*)> type;
 };
 
 // The Closure type a listener of event Id registers.
-template <int Id>
-using gGameEventClosure = typename gEventArgumentClosure<gameEventArgument(Id)>::type;
+template <int Id> using gGameEventClosure = typename gEventArgumentClosure<gameEventArgument(Id)>::type;
 
 // Registers a handler for a game event; a function of the wrong argument
 // shape does not compile.
@@ -192,25 +183,37 @@ bool bindGameEventIfUnbound(KES::gListener& listener, void* object, void (*funct
 
 // Posts a game event with its argument through the matching typed send;
 // argument-less events go out the way their posters deliver them.
-template <int Id, class... Args>
-void postGameEvent(KCEventDispatcher& dispatcher, Args... args)
+template <int Id, class... Args> void postGameEvent(KCEventDispatcher& dispatcher, Args... args)
 {
     constexpr gEventArgument kind = gameEventArgument(Id);
     static_assert(kind != gEventArgument::Reserved, "reserved event id");
-    if constexpr (kind == gEventArgument::None) {
+    if constexpr (kind == gEventArgument::None)
+    {
         static_assert(sizeof...(Args) == 0, "this event carries no argument");
         dispatcher.send(Id, gameEventQueued(Id));
-    } else if constexpr (kind == gEventArgument::TutorialStep) {
+    }
+    else if constexpr (kind == gEventArgument::TutorialStep)
+    {
         dispatcher.sendTutorialStep(Id, args...);
-    } else if constexpr (kind == gEventArgument::Unsigned) {
+    }
+    else if constexpr (kind == gEventArgument::Unsigned)
+    {
         dispatcher.sendUnsigned(Id, args...);
-    } else if constexpr (kind == gEventArgument::IntVector) {
+    }
+    else if constexpr (kind == gEventArgument::IntVector)
+    {
         dispatcher.sendIntVector(Id, args...);
-    } else if constexpr (kind == gEventArgument::Card) {
+    }
+    else if constexpr (kind == gEventArgument::Card)
+    {
         dispatcher.sendCard(Id, args...);
-    } else if constexpr (kind == gEventArgument::CardPair) {
+    }
+    else if constexpr (kind == gEventArgument::CardPair)
+    {
         dispatcher.sendCardPair(Id, args...);
-    } else {
+    }
+    else
+    {
         dispatcher.sendNamePlist(Id, args...);
     }
 }

@@ -9,7 +9,10 @@
 #include "engine/data/string_table.h"
 #include "game/logic/game_context.h"
 
-std::string gcGameplaySettings::documentName() { return gGameContext::getEdition().getString("gameplay_settings"); }
+std::string gcGameplaySettings::documentName()
+{
+    return gGameContext::getEdition().getString("gameplay_settings");
+}
 
 pugi::xml_document* gcGameplaySettings::fetch(const std::string& name)
 {
@@ -31,7 +34,8 @@ pugi::xml_node gcGameplaySettings::root(const pugi::xml_document& document)
 
 void gcGameplaySettings::readBoard(const pugi::xml_node& root)
 {
-    if (pugi::xml_node board = root.child("cards_board")) {
+    if (pugi::xml_node board = root.child("cards_board"))
+    {
         flyPair.loadFromXml(board.child("fly_pair"));
         flyAll.loadFromXml(board.child("fly_all"));
     }
@@ -56,7 +60,8 @@ void gcGameplaySettings::readGameprocess(const pugi::xml_node& root, const KCStr
     bonusTable.load(bonuses);
     bonusValues.clear();
     bonusTexts.clear();
-    for (pugi::xml_node bonus = bonuses.first_child(); bonus; bonus = bonus.next_sibling()) {
+    for (pugi::xml_node bonus = bonuses.first_child(); bonus; bonus = bonus.next_sibling())
+    {
         if (bonus.type() != pugi::node_element)
             continue;
         const std::string type = bonus.attribute("type").as_string("");
@@ -67,7 +72,8 @@ void gcGameplaySettings::readGameprocess(const pugi::xml_node& root, const KCStr
         bonusTexts[type] = text;
     }
 
-    if (pugi::xml_node shakeNode = process.child("shake_card")) {
+    if (pugi::xml_node shakeNode = process.child("shake_card"))
+    {
         shake.shift = shakeNode.attribute("shift").as_float(0.0f);
         shake.speed = shakeNode.attribute("speed").as_float(0.0f);
         shake.damping = shakeNode.attribute("damping").as_float(0.0f);

@@ -22,13 +22,17 @@ std::list<int> gcLevelHeader::parseDeckValues(const std::string& text)
 {
     std::list<int> values;
     std::string piece;
-    for (size_t i = 0; i <= text.size(); ++i) {
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
         const char c = i < text.size() ? text[i] : ' ';
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
             if (!piece.empty())
                 values.push_back(stringToInt(piece));
             piece.clear();
-        } else {
+        }
+        else
+        {
             piece += c;
         }
     }

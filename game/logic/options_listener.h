@@ -11,7 +11,7 @@
 // KES::gListener still has one handler map and registers once.
 class gOptionsListener : public virtual KES::gListener
 {
-public:
+  public:
     gOptionsListener();
     ~gOptionsListener() override = default;
 

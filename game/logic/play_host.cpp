@@ -6,6 +6,12 @@ gcPlayHost g_defaultHost;
 gcPlayHost* g_host = nullptr;
 } // namespace
 
-gcPlayHost* gcPlayHost::get() { return g_host ? g_host : &g_defaultHost; }
+gcPlayHost* gcPlayHost::get()
+{
+    return g_host ? g_host : &g_defaultHost;
+}
 
-void gcPlayHost::install(gcPlayHost* host) { g_host = host; }
+void gcPlayHost::install(gcPlayHost* host)
+{
+    g_host = host;
+}

@@ -8,7 +8,7 @@
 // the defaults below apply (a level is not loaded, one slot, no sound).
 class gcPlayHost
 {
-public:
+  public:
     virtual ~gcPlayHost() = default;
 
     // gcGame::doAction.

@@ -18,7 +18,8 @@
 #include "game/logic/player.h"
 #include "game/screens/screen_factory.h"
 
-template <class... Args> std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args)
+template <class... Args>
+std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args)
 {
     if (size == 0)
         return std::wstring();
@@ -108,7 +109,8 @@ void SG_FINISH_PANEL::setResultTexts(const std::wstring& first, const std::wstri
 {
     gPackList* packs = gGameContext::getPackList();
     if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kLevelLabel, m_template5))
-        label->setText(formatIntoBuffer(kResultBuffer, m_template5, (packs ? packs->getCurrentLevel() : 0) + 1));
+        label->setText(
+            formatIntoBuffer(kResultBuffer, m_template5, (packs ? packs->getCurrentLevel() : 0) + 1));
     if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kResultLabel, m_template6))
         label->setText(formatIntoBuffer(kResultBuffer, m_template6, first));
     if (KES::KC_GUI_WLABEL* label = templated(m_guiRoot, kSavedLabel, m_template7))

@@ -52,4 +52,5 @@ void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, s
 // The localised wide text of a settings value ("" for a missing key).
 std::wstring localizedSetting(const std::map<std::string, std::string>& settings, const std::string& key);
 // printf-style formatting into a buffer of the given size, cut to fit.
-template <class... Args> std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args);
+template <class... Args>
+std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args);

@@ -77,8 +77,9 @@ void gLevel_Item::loadResources()
         const gPackInfo* pack = packs->getCurrentPack();
         const gPackLevel* level = pack ? pack->getLevel(m_id) : nullptr;
         if (record)
-            gcScoring::formatProgressValues(m_progressText, record->getValues(), level ? level->getTargetCount() : 0,
-                                            m_separator, bowlingEdition());
+            gcScoring::formatProgressValues(m_progressText, record->getValues(),
+                                            level ? level->getTargetCount() : 0, m_separator,
+                                            bowlingEdition());
         // In hard mode only the level after the last one played is open.
         if (hardMode() && m_id != 0 && progress->getLastLevel() != -1)
             m_open = m_open && m_id == progress->getLastLevel() + 1;
@@ -158,7 +159,8 @@ void gPages_Level::onItemClicked(KCPagesItem* item)
         else if (progress && progress->getLevel(1))
         {
             if (KCWindowManager* windows = screensWindows())
-                windows->showConfirm(gScreenNames::kLevelsConfirmFromBegin, this, &gPages_Level::onRestartAnswer);
+                windows->showConfirm(gScreenNames::kLevelsConfirmFromBegin, this,
+                                     &gPages_Level::onRestartAnswer);
             return;
         }
     }

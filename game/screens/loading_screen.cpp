@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
-#include "engine/core/thread.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/thread.h"
 #include "engine/core/value_types.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/animation.h"
@@ -159,7 +159,8 @@ bool gcLoadingScreen::startFade()
 {
     if (m_splashIndex < 0 || m_splashIndex >= int(m_splashes.size()))
         return false;
-    m_fadeBots.add(createBotColor(m_splashes[size_t(m_splashIndex)], m_fadeTime, KES::KS_COLOR(0x00FFFFFFu), 0.0f));
+    m_fadeBots.add(
+        createBotColor(m_splashes[size_t(m_splashIndex)], m_fadeTime, KES::KS_COLOR(0x00FFFFFFu), 0.0f));
     return true;
 }
 

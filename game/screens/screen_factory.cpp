@@ -117,7 +117,8 @@ void returnToMainMenu(void*)
 
 bool tutorialWidgetId(const std::string& entry, const std::string& windowName, int& id)
 {
-    if (windowName.empty() || entry.size() <= windowName.size() || entry.compare(0, windowName.size(), windowName) != 0)
+    if (windowName.empty() || entry.size() <= windowName.size() ||
+        entry.compare(0, windowName.size(), windowName) != 0)
         return false;
     id = std::atoi(entry.c_str() + windowName.size() + 1);
     return true;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/text.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
 #include "engine/graphics/text_mesh.h"
@@ -10,7 +11,6 @@
 #include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/window_manager.h"
-#include "engine/core/text.h"
 #include "game/logic/game_context.h"
 #include "game/logic/player.h"
 #include "game/screens/screen_factory.h"

@@ -44,7 +44,7 @@ inline std::filesystem::path settingsPath()
 // exhausted add pile recycles, and every event the tests look at is counted.
 class TestHost : public gcPlayHost, public KES::gListener
 {
-public:
+  public:
     explicit TestHost(gcGameBoard* board) : m_board(board)
     {
         bindGameEvent<kEventLevelComplete>(*this, this, &TestHost::onComplete);
@@ -98,7 +98,8 @@ public:
     {
         TestHost* self = static_cast<TestHost*>(object);
         self->removedPairs.push_back({a, b});
-        if (self->autoPairOnBonus && (a->isBonus() || b->isBonus()) && self->m_board) {
+        if (self->autoPairOnBonus && (a->isBonus() || b->isBonus()) && self->m_board)
+        {
             self->autoPairOnBonus = false;
             self->m_board->autoPair();
         }
@@ -127,7 +128,7 @@ public:
 // a card sheet of the sample's size, as the game sets them up before a level.
 class BoardFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override {}
 
     void start(int rule, bool withRenderer = true)
@@ -140,12 +141,15 @@ protected:
         s.inputLocked = false;
         m_dispatcher = std::make_unique<KCEventDispatcher>();
         s.eventDispatcher = m_dispatcher.get();
-        if (withRenderer) {
+        if (withRenderer)
+        {
             plat::gpu::forceNullBackend(true);
             m_renderer = std::make_unique<KCRenderer>();
             ASSERT_EQ(m_renderer->init(nullptr, 0.1f, 0.0f), 1);
             m_sheetTexture = m_renderer->createTexture(84 * 13, 116 * 6);
-        } else {
+        }
+        else
+        {
             m_fakeTexture.width = 84 * 13;
             m_fakeTexture.height = 116 * 6;
             m_sheetTexture = &m_fakeTexture;
@@ -212,7 +216,8 @@ protected:
     {
         m_board->hoverTest();
         m_board->update();
-        if (m_renderer && m_renderer->beginFrame() == 1) {
+        if (m_renderer && m_renderer->beginFrame() == 1)
+        {
             m_board->draw();
             m_renderer->endFrame();
         }
@@ -233,8 +238,10 @@ protected:
     // events go out); false when that takes longer than a minute of play.
     bool settle(int limit = 3600)
     {
-        for (int i = 0; i < limit; ++i) {
-            if (!anythingFlies()) {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (!anythingFlies())
+            {
                 frame();
                 frame();
                 return !anythingFlies();
@@ -314,12 +321,14 @@ protected:
         std::vector<gcCard*> open = reachable();
         gcDeck& deck = m_board->deck();
         auto isSlotCard = [this](const gcCard* c) { return !m_board->isLevelCard(c); };
-        if (deck.getRule() == gcDeck::kPairsRule) {
+        if (deck.getRule() == gcDeck::kPairsRule)
+        {
             int best = -1;
             gcCard* first = nullptr;
             gcCard* second = nullptr;
             for (size_t i = 0; i < open.size(); ++i)
-                for (size_t j = i + 1; j < open.size(); ++j) {
+                for (size_t j = i + 1; j < open.size(); ++j)
+                {
                     if (!deck.isMatch(open[i], open[j]))
                         continue;
                     // Opening cards first: it shows more of the deal before
@@ -328,22 +337,27 @@ protected:
                                       100 * (uncovers(open[i]) + uncovers(open[j])) +
                                       10 * (int(isSlotCard(open[i])) + int(isSlotCard(open[j]))) +
                                       int(open[i]->isSpecial()) + int(open[j]->isSpecial());
-                    if (score > best) {
+                    if (score > best)
+                    {
                         best = score;
                         first = open[i];
                         second = open[j];
                     }
                 }
-            if (first) {
+            if (first)
+            {
                 clickAt(first);
                 clickAt(second);
                 return true;
             }
-        } else {
+        }
+        else
+        {
             const gcCard* openCard = deck.getOpenCard();
             gcCard* best = nullptr;
             int bestScore = -1;
-            for (gcCard* c : open) {
+            for (gcCard* c : open)
+            {
                 if (!deck.isMatch(openCard, c))
                     continue;
                 int follow = 0;
@@ -351,12 +365,14 @@ protected:
                     if (other != c && deck.isMatch(c, other))
                         ++follow;
                 const int score = 100 * int(c->isSpecial()) + 10 * uncovers(c) + follow;
-                if (score > bestScore) {
+                if (score > bestScore)
+                {
                     bestScore = score;
                     best = c;
                 }
             }
-            if (best) {
+            if (best)
+            {
                 clickAt(best);
                 return true;
             }
@@ -365,7 +381,8 @@ protected:
         clickAddPile();
         if (m_host->lost)
             return false;
-        return !(m_host->exhausted > before && m_board->cardsDeck().addPile().count() == 0 && !anythingFlies());
+        return !(m_host->exhausted > before && m_board->cardsDeck().addPile().count() == 0 &&
+                 !anythingFlies());
     }
 
     // Plays the loaded level until it is won or stuck. Each move waits for
@@ -374,7 +391,8 @@ protected:
     {
         if (!settle())
             return false;
-        for (int move = 0; move < moveLimit && !m_board->isComplete(); ++move) {
+        for (int move = 0; move < moveLimit && !m_board->isComplete(); ++move)
+        {
             if (!playMove())
                 break;
             if (!settle())

@@ -20,7 +20,7 @@ const char* kLayered = R"(<level levelNumber="3" numberOfBonusCards="0" numberOf
 
 class BoardTest : public BoardFixture
 {
-protected:
+  protected:
     void loadLayered(int rule = gcDeck::kPairsRule)
     {
         start(rule, false);
@@ -90,7 +90,8 @@ TEST_F(BoardTest, CoveringAndUncoveringAsCardsLeaveAndReturn)
 TEST_F(BoardTest, UndoingASlotPairLeavesNoLandingCallbackBehind)
 {
     start(gcDeck::kPairsRule, false);
-    ASSERT_TRUE(loadLevel(parseLevel(R"(<level numberOfCardsInStockPile="2" numberOfReservePiles="1" deck="9 22">
+    ASSERT_TRUE(
+        loadLevel(parseLevel(R"(<level numberOfCardsInStockPile="2" numberOfReservePiles="1" deck="9 22">
         <card id="1" zLayer="1" x="200" y="200" assignedValue="0" isSpecial="true"><over>2</over></card>
         <card id="2" zLayer="2" x="220" y="250" assignedValue="5"><under>1</under></card>
         <card id="3" zLayer="1" x="500" y="200" assignedValue="18"/></level>)")));
@@ -125,7 +126,8 @@ TEST_F(BoardTest, ABonusThatClearsTheLevelDoesNotTakeThePairsOwnTargetAgain)
     // The pair (3, 4) and, from the bonus, the other targets 1 and 5 with
     // one free card: nothing twice.
     std::vector<gcCard*> removed;
-    for (const auto& [a, b] : m_host->removedPairs) {
+    for (const auto& [a, b] : m_host->removedPairs)
+    {
         removed.push_back(a);
         removed.push_back(b);
     }
@@ -147,7 +149,8 @@ TEST_F(BoardTest, BonusMarksGoToPlainCardsOnlyAndStopWhenThereAreNoMore)
         int marked;
     };
     const Case cases[] = {{0, 0}, {2, 2}, {3, 3}, {4, 3}, {50, 3}};
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         start(gcDeck::kPairsRule, false);
         std::string xml = R"(<level numberOfBonusCards=")" + std::to_string(k.asked) + R"(">
             <card id="1" isSpecial="true" assignedValue="-1"/><card id="2" assignedValue="-1"/>
@@ -155,8 +158,10 @@ TEST_F(BoardTest, BonusMarksGoToPlainCardsOnlyAndStopWhenThereAreNoMore)
             <card id="5" assignedValue="-1"/></level>)";
         ASSERT_TRUE(loadLevel(parseLevel(xml)));
         int marked = 0;
-        for (const gcCard* c : m_board->cards()) {
-            if (c->isBonus()) {
+        for (const gcCard* c : m_board->cards())
+        {
+            if (c->isBonus())
+            {
                 ++marked;
                 EXPECT_FALSE(c->isSpecial());
                 EXPECT_TRUE(c->getInitialInfo().bonus);
@@ -252,7 +257,8 @@ TEST_F(BoardTest, DrawListPutsFlyingCardsLastThenOrdersByLayer)
     start(gcDeck::kPairsRule, false);
     std::vector<gcCard*> list;
     const int layers[] = {3, 1, 2, 1, 0};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         gcCard* c = m_board->deck().newCard();
         gcCardInfo info;
         info.id = i;

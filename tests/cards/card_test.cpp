@@ -18,7 +18,7 @@ std::pair<float, float> texelOf(KES::KC_QUAD_MESH& layer)
 
 class CardTest : public BoardFixture
 {
-protected:
+  protected:
     void SetUp() override { start(gcDeck::kPairsRule, false); }
 
     gcCard* makeCard(const std::string& xml)
@@ -41,7 +41,8 @@ TEST_F(CardTest, FaceLayerShowsTheValuesCellColumnByRankRowBySuit)
         int row;
     };
     const Case cases[] = {{0, 0, 0}, {12, 12, 0}, {13, 0, 1}, {51, 12, 3}, {27, 1, 2}};
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         gcCard* c = makeCard("<card id='1' assignedValue='" + std::to_string(k.value) + "'/>");
         const auto [u, v] = texelOf(c->layer(gcCard::kLayerFace));
         EXPECT_FLOAT_EQ(u, float(k.column) / 13.0f) << k.value;
@@ -56,7 +57,8 @@ TEST_F(CardTest, PictureLayersUseTheirSheetCells)
     const std::pair<int, int> cells[] = {{gcCard::kLayerBase, 65},       {gcCard::kLayerBack, 55},
                                          {gcCard::kLayerTargetBack, 67}, {gcCard::kLayerTargetBase, 66},
                                          {gcCard::kLayerBonus, 71},      {gcCard::kLayerHighlight, 68}};
-    for (const auto& [layer, cell] : cells) {
+    for (const auto& [layer, cell] : cells)
+    {
         const auto [u, v] = texelOf(c->layer(layer));
         EXPECT_FLOAT_EQ(u, float(cell % 13) / 13.0f) << "layer " << layer;
         EXPECT_FLOAT_EQ(v, float(cell / 13) / 6.0f) << "layer " << layer;
@@ -72,8 +74,9 @@ TEST_F(CardTest, PictureLayersUseTheirSheetCells)
 
 TEST_F(CardTest, LevelFileCardsReadEveryAttributeAndMissingOnesAsZero)
 {
-    gcCard* full = makeCard("<card id='7' zLayer='3' x='100.5' y='-20' angle='90' assignedValue='-1' isSpecial='true'>"
-                            "<under>1</under><under>2</under><over>9</over></card>");
+    gcCard* full =
+        makeCard("<card id='7' zLayer='3' x='100.5' y='-20' angle='90' assignedValue='-1' isSpecial='true'>"
+                 "<under>1</under><under>2</under><over>9</over></card>");
     const gcCardInfo& info = full->getInfo();
     EXPECT_EQ(info.id, 7);
     EXPECT_EQ(info.zLayer, 3);
@@ -112,12 +115,13 @@ TEST_F(CardTest, FaceOrBackFollowsOpenAndRotation)
         bool face;
     };
     const Case cases[] = {
-        {true, 0, 0, true},         {false, 0, 0, false},        {true, 0, kPi, false},
-        {false, 0, kPi, true},      {true, kPi * 0.6f, 0, false}, {true, 0, kPi * 0.4f, true},
+        {true, 0, 0, true},           {false, 0, 0, false},         {true, 0, kPi, false},
+        {false, 0, kPi, true},        {true, kPi * 0.6f, 0, false}, {true, 0, kPi * 0.4f, true},
         {false, 0, kPi * 0.6f, true},
     };
     gcCard* c = makeCard("<card id='1' assignedValue='3'/>");
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         c->info().open = k.open;
         c->transform().rotation.x = k.rx;
         c->transform().rotation.y = k.ry;
@@ -169,11 +173,13 @@ TEST_F(CardTest, ClicksNeedAHoveredRestingFace)
 
 TEST_F(CardTest, CornerPositions)
 {
-    const std::pair<int, KES::KS_POINTf> fixed[] = {{0, {-400, -400}}, {1, {1424, -400}}, {2, {-400, 1168}}, {3, {1424, 1168}}};
+    const std::pair<int, KES::KS_POINTf> fixed[] = {
+        {0, {-400, -400}}, {1, {1424, -400}}, {2, {-400, 1168}}, {3, {1424, 1168}}};
     for (const auto& [corner, point] : fixed)
         EXPECT_EQ(cornerPosition(corner), point) << corner;
     bool seen[4] = {};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         const KES::KS_POINTf p = cornerPosition(-1);
         for (const auto& [corner, point] : fixed)
             if (p == point)
@@ -198,7 +204,8 @@ TEST_F(CardTest, FirstLandingClearsTheInputLockWhileOthersFly)
     slow->flyTo(fly, {}, {});
     EXPECT_TRUE(gGameContext::isInputLocked());
     EXPECT_TRUE(quick->isFlying() && slow->isFlying());
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         quick->update();
         slow->update();
     }
@@ -242,12 +249,14 @@ TEST_F(CardTest, ShakeWithoutSpeedLeavesThePositionAlone)
         {{0.0f, 0.0f, 0.0f}, false},
         {{6.0f, 60.0f, 40.0f}, true},
     };
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         gcCard* c = makeCard("<card id='1' x='100' y='50' angle='30' assignedValue='1'/>");
         gcCard::setShakeSettings(k.shake);
         c->shake();
         EXPECT_EQ(c->runningShakes() > 0, k.swings) << k.shake.speed;
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 600; ++i)
+        {
             c->update();
             ASSERT_TRUE(std::isfinite(c->transform().position.x) && std::isfinite(c->transform().position.y));
         }

@@ -10,14 +10,14 @@ namespace
 {
 class CardsDeckTest : public BoardFixture
 {
-protected:
+  protected:
     gcCardsDeck& cardsDeck() { return m_board->cardsDeck(); }
 
     // A level with one board card and the given add-pile header.
     void loadStock(int stock, int reserve, const std::string& deckValues = "")
     {
-        std::string xml = "<level numberOfCardsInStockPile='" + std::to_string(stock) + "' numberOfReservePiles='" +
-                          std::to_string(reserve) + "'";
+        std::string xml = "<level numberOfCardsInStockPile='" + std::to_string(stock) +
+                          "' numberOfReservePiles='" + std::to_string(reserve) + "'";
         if (!deckValues.empty())
             xml += " deck='" + deckValues + "'";
         xml += "><card id='1' x='100' y='100' assignedValue='-1' isSpecial='true'/></level>";
@@ -79,18 +79,23 @@ TEST_F(CardsDeckTest, RecycleLimits)
         {gcDeck::kPairsRule, 3, 2, "2"},
         {gcDeck::kChainRule, 3, 0, "2"},
     };
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         start(k.rule, false);
         loadStock(4, k.reserve);
         EXPECT_EQ(cardsDeck().getPassLimit(), std::max(1, k.reserve));
-        if (k.rule == gcDeck::kPairsRule) {
+        if (k.rule == gcDeck::kPairsRule)
+        {
             EXPECT_EQ(cardsDeck().labelText(), std::wstring(k.label, k.label + std::strlen(k.label)));
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(cardsDeck().labelText(), std::to_wstring(cardsDeck().addPile().count()))
                 << "the chain rule counts the add pile";
         }
         int done = 0;
-        while (cardsDeck().recycle()) {
+        while (cardsDeck().recycle())
+        {
             ++done;
             ASSERT_TRUE(settle());
         }

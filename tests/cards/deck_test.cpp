@@ -6,7 +6,7 @@ namespace
 {
 class DeckTest : public BoardFixture
 {
-protected:
+  protected:
     gcDeck& deck() { return m_board->deck(); }
 
     // A card with a fixed value and id, open, at a place of its own.
@@ -62,7 +62,8 @@ TEST_F(DeckTest, ChainDealComesInOrder)
 TEST_F(DeckTest, AnyEvenNumberOfDealtCardsPairsUp)
 {
     start(gcDeck::kPairsRule, false);
-    for (int count : {2, 6, 24, 30, 52}) {
+    for (int count : {2, 6, 24, 30, 52})
+    {
         deck().clear();
         for (int i = 0; i < count; ++i)
             deck().newCard();
@@ -78,9 +79,8 @@ TEST_F(DeckTest, AnyEvenNumberOfDealtCardsPairsUp)
 TEST_F(DeckTest, MatchesUnderEachRule)
 {
     const MatchCase cases[] = {
-        {gcDeck::kPairsRule, 5, 18, false, true},   // both rank 7
-        {gcDeck::kPairsRule, 5, 6, false, false},
-        {gcDeck::kPairsRule, 0, 39, false, true},
+        {gcDeck::kPairsRule, 5, 18, false, true}, // both rank 7
+        {gcDeck::kPairsRule, 5, 6, false, false},   {gcDeck::kPairsRule, 0, 39, false, true},
         {gcDeck::kPairsRule, 5, 6, true, true},     // joker
         {gcDeck::kChainRule, 12, 0, false, true},   // Ace and "2"
         {gcDeck::kChainRule, 0, 12, false, true},   // "2" and Ace
@@ -89,13 +89,14 @@ TEST_F(DeckTest, MatchesUnderEachRule)
         {gcDeck::kChainRule, 12, 13, false, true},  // "2" of another suit
         {gcDeck::kChainRule, 12, 24, false, true},  // King of another suit
         {gcDeck::kChainRule, 12, 25, false, false}, // two Aces
-        {gcDeck::kChainRule, 12, 10, false, false},
-        {gcDeck::kChainRule, 3, 30, false, true},
+        {gcDeck::kChainRule, 12, 10, false, false}, {gcDeck::kChainRule, 3, 30, false, true},
         {gcDeck::kChainRule, 3, 20, true, true},
     };
-    for (int rule : {gcDeck::kPairsRule, gcDeck::kChainRule}) {
+    for (int rule : {gcDeck::kPairsRule, gcDeck::kChainRule})
+    {
         start(rule, false);
-        for (const MatchCase& k : cases) {
+        for (const MatchCase& k : cases)
+        {
             if (k.rule != rule)
                 continue;
             gcCard* a = cardWith(1, k.a);
@@ -119,11 +120,14 @@ TEST_F(DeckTest, PairsClicksSelectReplaceAndMatch)
     std::vector<gcCard*> selected;
     std::vector<std::pair<gcCard*, gcCard*>> matched;
     KES::gListener probe;
-    bindGameEvent<kEventCardSelected>(probe, &selected,
-                                      +[](void* log, gcCard* c) { static_cast<std::vector<gcCard*>*>(log)->push_back(c); });
-    bindGameEvent<kEventPairMatched>(probe, &matched, +[](void* log, gcCard* a, gcCard* b) {
-        static_cast<std::vector<std::pair<gcCard*, gcCard*>>*>(log)->push_back({a, b});
-    });
+    bindGameEvent<kEventCardSelected>(
+        probe, &selected,
+        +[](void* log, gcCard* c) { static_cast<std::vector<gcCard*>*>(log)->push_back(c); });
+    bindGameEvent<kEventPairMatched>(
+        probe, &matched,
+        +[](void* log, gcCard* a, gcCard* b) {
+            static_cast<std::vector<std::pair<gcCard*, gcCard*>>*>(log)->push_back({a, b});
+        });
     m_dispatcher->addListener(&probe);
     m_host->runCommands = false;
 
@@ -142,7 +146,8 @@ TEST_F(DeckTest, PairsClicksSelectReplaceAndMatch)
 
 TEST_F(DeckTest, AllowedIdsFilterClicks)
 {
-    for (int rule : {gcDeck::kPairsRule, gcDeck::kChainRule}) {
+    for (int rule : {gcDeck::kPairsRule, gcDeck::kChainRule})
+    {
         start(rule, false);
         gcCard* a = cardWith(1, 5);
         gcCard* b = cardWith(2, rule == gcDeck::kChainRule ? 7 : 6);

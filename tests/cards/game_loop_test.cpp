@@ -20,7 +20,7 @@ struct LoopCase
 // runs: hover test, update, draw, then the delivery of queued events.
 class GameLoopTest : public BoardFixture, public ::testing::WithParamInterface<LoopCase>
 {
-protected:
+  protected:
     // One frame, watching for the moment the level is complete: the win
     // test queues event 15, which the gameplay hears at the next flush.
     void watchedFrame()
@@ -32,7 +32,8 @@ protected:
         m_board->draw();
         m_renderer->endFrame();
         m_dispatcher->flushQueued();
-        if (m_checkAtFlush) {
+        if (m_checkAtFlush)
+        {
             m_checkAtFlush = false;
             EXPECT_EQ(m_host->completed, 1) << "delivered at the first flush after the win test";
         }
@@ -52,7 +53,8 @@ protected:
 
     bool settleWatched(int limit = 3600)
     {
-        for (int i = 0; i < limit; ++i) {
+        for (int i = 0; i < limit; ++i)
+        {
             if (!anythingFlies() && m_dispatcher->getQueue().empty())
                 return true;
             watchedFrame();
@@ -81,7 +83,8 @@ TEST_P(GameLoopTest, PlaysASampleLevelToTheWin)
         EXPECT_EQ(c->isFaceShowing(), c->getInitialInfo().over.empty()) << "card " << c->getId();
 
     int moves = 0;
-    while (!m_board->isComplete() && moves++ < 400) {
+    while (!m_board->isComplete() && moves++ < 400)
+    {
         ASSERT_TRUE(playMove()) << "stuck after " << moves << " moves";
         ASSERT_TRUE(settleWatched());
     }
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, GameLoopTest,
                                            LoopCase{"Pack02", "level04.xml", gcDeck::kPairsRule, 5},
                                            LoopCase{"Pack03", "level01.xml", gcDeck::kChainRule, 1},
                                            LoopCase{"Pack03", "level05.xml", gcDeck::kChainRule, 3}),
-                         [](const ::testing::TestParamInfo<LoopCase>& info) {
+                         [](const ::testing::TestParamInfo<LoopCase>& info)
+                         {
                              std::string file = info.param.file;
                              return std::string(info.param.pack) + "_" + file.substr(0, file.find('.')) +
                                     (info.param.rule == gcDeck::kChainRule ? "_chain" : "_pairs");

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/data/string_table.h"
-#include "platform/os/message_box.h"
 #include "game/logic/gameplay_settings.h"
+#include "platform/os/message_box.h"
 #include "tests/cards/board_fixture.h"
 
 namespace
@@ -92,11 +92,11 @@ TEST(GameplaySettings, SampleDocumentHasEveryPart)
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(cardtest::settingsPath().c_str()));
     const pugi::xml_node root = gcGameplaySettings::root(doc);
-    for (const char* path : {"cards_board/fly_pair", "cards_board/fly_all", "gameprocess/transform",
-                             "gameprocess/multipler", "gameprocess/score", "gameprocess/bonuses",
-                             "gameprocess/shake_card", "cards_deck/property", "cards_deck/deck", "cards_deck/slot",
-                             "cards_deck/abyss", "cards_deck/GUI_Shuffle", "cards_deck/GUI_Finish",
-                             "cards_deck/WLABEL"})
+    for (const char* path :
+         {"cards_board/fly_pair", "cards_board/fly_all", "gameprocess/transform", "gameprocess/multipler",
+          "gameprocess/score", "gameprocess/bonuses", "gameprocess/shake_card", "cards_deck/property",
+          "cards_deck/deck", "cards_deck/slot", "cards_deck/abyss", "cards_deck/GUI_Shuffle",
+          "cards_deck/GUI_Finish", "cards_deck/WLABEL"})
         EXPECT_TRUE(root.first_element_by_path(path)) << path;
     gcGameplaySettings s;
     s.readGameprocess(root, nullptr);
@@ -113,9 +113,8 @@ TEST(GameplaySettingsDeathTest, AMissingDocumentEndsTheGame)
     EXPECT_EXIT(
         {
             // The box goes to stderr, not to a window that would wait for a click.
-            plat::setMessageBoxSink([](const std::string& caption, const std::string& text) {
-                fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-            });
+            plat::setMessageBoxSink([](const std::string& caption, const std::string& text)
+                                    { fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str()); });
             gcGameplaySettings::fetch("data/share/main/other no_such_settings.xml");
         },
         ::testing::ExitedWithCode(255), "no_such_settings.xml");

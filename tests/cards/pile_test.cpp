@@ -9,7 +9,7 @@ namespace
 {
 class PileTest : public BoardFixture
 {
-protected:
+  protected:
     void SetUp() override { start(gcDeck::kPairsRule); }
 
     gcCard* newCard(int id)
@@ -49,7 +49,8 @@ TEST_F(PileTest, IdleGroupRunsItsDoneFunctionAtOnce)
 {
     gcCardFlightGroup group;
     int done = 0;
-    group.setCallbacks(&done, +[](void* user) { ++*static_cast<int*>(user); }, gcCardCallback());
+    group.setCallbacks(
+        &done, +[](void* user) { ++*static_cast<int*>(user); }, gcCardCallback());
     EXPECT_EQ(group.pendingLandings(), 1u);
     EXPECT_TRUE(group.isIdle());
     EXPECT_EQ(done, 1);
@@ -64,8 +65,10 @@ TEST_F(PileTest, GroupCallsLandingForEachCardAndDoneAfterTheLast)
         std::vector<int> landed;
         int done = 0;
     } log;
-    gcCardCallback landing{+[](void* user, gcCard* c) { static_cast<Log*>(user)->landed.push_back(c->getId()); }, &log};
-    group.setCallbacks(&log, +[](void* user) { ++static_cast<Log*>(user)->done; }, landing);
+    gcCardCallback landing{
+        +[](void* user, gcCard* c) { static_cast<Log*>(user)->landed.push_back(c->getId()); }, &log};
+    group.setCallbacks(
+        &log, +[](void* user) { ++static_cast<Log*>(user)->done; }, landing);
     gcFlyProperty fly;
     std::vector<gcCard*> cards = {newCard(1), newCard(2)};
     fly.time = 0.05f;
@@ -93,7 +96,8 @@ TEST_F(PileTest, MoveAllToStaggersTheTopCardFirst)
     for (gcCard* c : cards)
         from.pushCard(c);
     int done = 0;
-    from.moveAllTo(to, &done, +[](void* user) { ++*static_cast<int*>(user); });
+    from.moveAllTo(
+        to, &done, +[](void* user) { ++*static_cast<int*>(user); });
     EXPECT_EQ(from.count(), 0);
     ASSERT_EQ(to.count(), 3);
     EXPECT_EQ(to.entries()[0].card, cards[2]) << "the top card goes first";
@@ -136,11 +140,13 @@ TEST_F(PileTest, FacePilesDrawOnlyTheirTopCards)
         int drawnCards;
     };
     const Case cases[] = {{true, 1, 1}, {true, 2, 2}, {false, 1, 3}};
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    {
         gcCardPile pile("pile");
         pile.setBool("is_face", k.face);
         pile.setInt("max_draw_cards", k.maxDraw);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             gcCard* c = newCard(10 + i);
             c->setOpen(k.face);
             pile.pushCard(c);
@@ -166,7 +172,8 @@ TEST_F(PileTest, EmptyPileTestsItsBackPictureRectangle)
     pile.setPosition(KES::KS_POINTf(300, 300));
     const std::pair<KES::KS_POINT, bool> cases[] = {
         {{300, 300}, true}, {{258, 242}, true}, {{342, 358}, true}, {{343, 300}, false}, {{300, 241}, false}};
-    for (const auto& [point, inside] : cases) {
+    for (const auto& [point, inside] : cases)
+    {
         m_input->m_pointer = point;
         EXPECT_EQ(pile.isPointerOver(), inside) << point.x << "," << point.y;
     }

@@ -31,7 +31,8 @@ std::vector<SampleLevel> sampleLevels()
     return out;
 }
 
-class SampleLevelTest : public BoardFixture, public ::testing::WithParamInterface<std::tuple<SampleLevel, uint32_t>>
+class SampleLevelTest : public BoardFixture,
+                        public ::testing::WithParamInterface<std::tuple<SampleLevel, uint32_t>>
 {
 };
 
@@ -40,8 +41,8 @@ std::string levelName(const ::testing::TestParamInfo<std::tuple<SampleLevel, uin
     const SampleLevel& level = std::get<0>(info.param);
     std::string file = level.file;
     file = file.substr(0, file.find('.'));
-    return std::string(level.pack) + "_" + file + (level.rule == gcDeck::kChainRule ? "_chain" : "_pairs") + "_seed" +
-           std::to_string(std::get<1>(info.param));
+    return std::string(level.pack) + "_" + file + (level.rule == gcDeck::kChainRule ? "_chain" : "_pairs") +
+           "_seed" + std::to_string(std::get<1>(info.param));
 }
 
 } // namespace
@@ -56,8 +57,8 @@ TEST_P(SampleLevelTest, IsWinnable)
     seed = std::get<1>(GetParam());
     start(level.rule, false);
     ASSERT_TRUE(loadLevel(loadLevelFile(level.pack, level.file)));
-    EXPECT_TRUE(playToWin()) << "removed " << m_board->removedTargetCount() << " of " << m_board->getTargetCount()
-                             << " targets";
+    EXPECT_TRUE(playToWin()) << "removed " << m_board->removedTargetCount() << " of "
+                             << m_board->getTargetCount() << " targets";
     EXPECT_EQ(m_host->completed, 1);
     EXPECT_EQ(m_board->getThrowsSum(), m_board->getTargetCount());
 }
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleLevelTest,
 // rule the cards of a level (board and stock) pair up.
 TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
 {
-    for (const SampleLevel& level : sampleLevels()) {
+    for (const SampleLevel& level : sampleLevels())
+    {
         SCOPED_TRACE(std::string(level.pack) + " " + level.file);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / level.pack / level.file).c_str()));
@@ -84,10 +86,11 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
             float x, y;
         };
         std::vector<Place> places;
-        for (pugi::xml_node c = root.child("card"); c; c = c.next_sibling("card")) {
+        for (pugi::xml_node c = root.child("card"); c; c = c.next_sibling("card"))
+        {
             ++cards;
-            places.push_back({c.attribute("id").as_int(), c.attribute("zLayer").as_int(), c.attribute("x").as_float(),
-                              c.attribute("y").as_float()});
+            places.push_back({c.attribute("id").as_int(), c.attribute("zLayer").as_int(),
+                              c.attribute("x").as_float(), c.attribute("y").as_float()});
             auto& entry = links[c.attribute("id").as_int()];
             for (pugi::xml_node u = c.child("under"); u; u = u.next_sibling("under"))
                 entry.first.insert(u.text().as_int());
@@ -95,7 +98,8 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
                 entry.second.insert(o.text().as_int());
             EXPECT_TRUE(c.attribute("assignedValue")) << "card " << c.attribute("id").as_int();
         }
-        for (const auto& [id, lists] : links) {
+        for (const auto& [id, lists] : links)
+        {
             for (int below : lists.first)
                 EXPECT_TRUE(links[below].second.count(id)) << id << " lies on " << below;
             for (int above : lists.second)
@@ -104,7 +108,8 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
         // Two cards that overlap lie on different layers and name each
         // other; on one layer a click could reach the wrong one.
         for (const Place& a : places)
-            for (const Place& b : places) {
+            for (const Place& b : places)
+            {
                 if (a.id >= b.id || std::fabs(a.x - b.x) >= 84.0f || std::fabs(a.y - b.y) >= 116.0f)
                     continue;
                 EXPECT_NE(a.z, b.z) << a.id << " and " << b.id;
@@ -119,7 +124,8 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
 
 TEST(SampleLevelFiles, PackDescriptionsListFiveLevelsThatExist)
 {
-    for (const char* pack : {"Pack01", "Pack02", "Pack03"}) {
+    for (const char* pack : {"Pack01", "Pack02", "Pack03"})
+    {
         SCOPED_TRACE(pack);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / pack / "Description.xml").c_str()));
@@ -130,10 +136,12 @@ TEST(SampleLevelFiles, PackDescriptionsListFiveLevelsThatExist)
         EXPECT_GT(description.attribute("score_2_win").as_int(), 0);
         int levels = 0;
         int targets = 0;
-        for (pugi::xml_node l = description.child("levels").first_child(); l; l = l.next_sibling()) {
+        for (pugi::xml_node l = description.child("levels").first_child(); l; l = l.next_sibling())
+        {
             ++levels;
             pugi::xml_document level;
-            ASSERT_TRUE(level.load_file((cardtest::sampleResources() / pack / l.attribute("file").as_string()).c_str()))
+            ASSERT_TRUE(level.load_file(
+                (cardtest::sampleResources() / pack / l.attribute("file").as_string()).c_str()))
                 << l.attribute("file").as_string();
             targets += gcLevelHeader::countTargets(level.document_element());
         }

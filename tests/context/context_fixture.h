@@ -23,7 +23,7 @@
 // the copy freely.
 class ContextFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_oldCurrent = plat::getCurrentFolder();
@@ -31,11 +31,15 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_base = pattern;
         m_resourceBase = m_base;
-        if (m_useBuiltSample) {
+        if (m_useBuiltSample)
+        {
             // The generated set, pictures included; used in place, read only.
             m_resourceBase = std::filesystem::path(KES_BINARY_DIR) / "sample";
-        } else {
-            const std::filesystem::path sample = std::filesystem::path(KES_SOURCE_DIR) / "sample" / "Resources";
+        }
+        else
+        {
+            const std::filesystem::path sample =
+                std::filesystem::path(KES_SOURCE_DIR) / "sample" / "Resources";
             std::filesystem::copy(sample, m_base / "Resources", std::filesystem::copy_options::recursive);
         }
         m_userData = m_base / "user";
@@ -47,7 +51,9 @@ protected:
         setenv("XDG_DATA_HOME", m_userData.c_str(), 1);
 
         plat::setMessageBoxSink(
-            [this](const std::string& caption, const std::string& text) { m_boxes.push_back({caption, text}); });
+            [this](const std::string& caption, const std::string& text) {
+                m_boxes.push_back({caption, text});
+            });
 
         gApplication = &KCApplication::instance();
         m_savedSettings = *static_cast<KCAppSettings*>(gApplication);
@@ -65,7 +71,8 @@ protected:
         m_paths.reset(new KCPaths(m_resourceBase.string(), true));
         m_resources.reset(new KCResourceManager(m_paths.get()));
         gResourceManager = m_resources.get();
-        for (const char* name : {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"})
+        for (const char* name :
+             {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"})
             gResourceManager->mount(name);
     }
 

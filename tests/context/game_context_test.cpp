@@ -16,15 +16,15 @@ namespace
 {
 
 const std::vector<std::string> kInitOrder = {
-    "create leaderboards", "create pack_list",    "create sound_library", "create event_dispatcher",
-    "create trophy_manager", "create string_table", "create player_list", "create window_manager",
-    "create font_manager", "create tutorial",     "create game",          "create particle_library",
+    "create leaderboards",   "create pack_list",    "create sound_library", "create event_dispatcher",
+    "create trophy_manager", "create string_table", "create player_list",   "create window_manager",
+    "create font_manager",   "create tutorial",     "create game",          "create particle_library",
 };
 
 const std::vector<std::string> kFreeOrder = {
-    "delete ears",        "delete sound_library", "delete trophy_manager", "delete string_table",
-    "delete player_list", "delete window_manager", "delete pack_list",     "delete font_manager",
-    "delete game",        "delete event_dispatcher", "delete tutorial",    "delete particle_library",
+    "delete ears",         "delete sound_library",    "delete trophy_manager", "delete string_table",
+    "delete player_list",  "delete window_manager",   "delete pack_list",      "delete font_manager",
+    "delete game",         "delete event_dispatcher", "delete tutorial",       "delete particle_library",
     "delete leaderboards",
 };
 
@@ -129,19 +129,19 @@ TEST_F(GameContextWindowMode, DesktopDecidesFullscreenAndBarSides)
         bool fullscreenAfter, wider, taller;
     };
     const Case cases[] = {
-        {800, 600, false, true, false, false},    // too small: fullscreen is forced, 4:3 needs no bars
-        {1024, 600, false, true, true, false},    // too low, and wider than 4:3
-        {1000, 800, false, true, false, true},    // too narrow, and taller
-        {1024, 768, false, false, false, false},  // the design size itself
-        {1600, 1200, true, true, false, false},   // 4:3 fullscreen: no bars
-        {1920, 1080, false, false, true, false},  // 16:9
-        {1366, 768, true, true, true, false},
-        {1280, 1024, false, false, false, true},  // 5:4
-        {2560, 1600, false, false, true, false},  // 16:10
+        {800, 600, false, true, false, false},   // too small: fullscreen is forced, 4:3 needs no bars
+        {1024, 600, false, true, true, false},   // too low, and wider than 4:3
+        {1000, 800, false, true, false, true},   // too narrow, and taller
+        {1024, 768, false, false, false, false}, // the design size itself
+        {1600, 1200, true, true, false, false},  // 4:3 fullscreen: no bars
+        {1920, 1080, false, false, true, false}, // 16:9
+        {1366, 768, true, true, true, false},    {1280, 1024, false, false, false, true}, // 5:4
+        {2560, 1600, false, false, true, false},                                          // 16:10
     };
     startResources();
     ASSERT_TRUE(gGameContext::init("game.plist"));
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
         gApplication->m_desktopSize = KES::KS_POINT(c.desktopWidth, c.desktopHeight);
         gGameContext::setFullscreen(c.fullscreenBefore);
@@ -201,22 +201,55 @@ TEST(GameContextEars, LayoutPerDesktopShape)
     };
     const Case cases[] = {
         // 1920 / 1080 * 768 = 1365.33 -> 1365; (1365 - 1024) / 2 = 170.
-        {"16:9", true, true, false, {1920, 1080}, true, {510.0f, 768.0f}, {8.0f, 768.0f}, {0, 2},
+        {"16:9",
+         true,
+         true,
+         false,
+         {1920, 1080},
+         true,
+         {510.0f, 768.0f},
+         {8.0f, 768.0f},
+         {0, 2},
          {{1024.0f, 0.0f}, {0.0f, 0.0f}}},
         // 1366 / 768 * 768 = 1366; 342 / 2 = 171.
-        {"1366x768", true, true, false, {1366, 768}, true, {513.0f, 768.0f}, {8.0f, 768.0f}, {0, 2},
+        {"1366x768",
+         true,
+         true,
+         false,
+         {1366, 768},
+         true,
+         {513.0f, 768.0f},
+         {8.0f, 768.0f},
+         {0, 2},
          {{1024.0f, 0.0f}, {0.0f, 0.0f}}},
         // (1024 - 768) / 2 = 128; the line spans the desktop width.
-        {"5:4", true, false, true, {1280, 1024}, true, {1024.0f, 128.0f}, {1280.0f, 4.0f}, {0, 6},
+        {"5:4",
+         true,
+         false,
+         true,
+         {1280, 1024},
+         true,
+         {1024.0f, 128.0f},
+         {1280.0f, 4.0f},
+         {0, 6},
          {{0.0f, 768.0f}, {0.0f, 0.0f}}},
         // (1025 - 768) / 2 = 128, halved toward zero.
-        {"odd height", true, false, true, {1024, 1025}, true, {1024.0f, 128.0f}, {1024.0f, 4.0f}, {0, 6},
+        {"odd height",
+         true,
+         false,
+         true,
+         {1024, 1025},
+         true,
+         {1024.0f, 128.0f},
+         {1024.0f, 4.0f},
+         {0, 6},
          {{0.0f, 768.0f}, {0.0f, 0.0f}}},
         {"windowed", false, true, false, {1920, 1080}, false, {}, {}, {0, 0}, {}},
         {"4:3", true, false, false, {1600, 1200}, false, {}, {}, {0, 0}, {}},
         {"unknown desktop", true, true, false, {0, 0}, false, {}, {}, {0, 0}, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const gEarLayout layout =
             gGameContext::computeEarLayout(c.drawBars, c.wider, c.taller, window, c.desktop, lineTexture);
@@ -227,7 +260,8 @@ TEST(GameContextEars, LayoutPerDesktopShape)
         EXPECT_EQ(layout.tileSize.y, c.tile.y);
         EXPECT_EQ(layout.lineSize.x, c.line.x);
         EXPECT_EQ(layout.lineSize.y, c.line.y);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
+        {
             EXPECT_EQ(layout.placements[i].hotSpot, c.hotSpots[i]) << i;
             EXPECT_EQ(layout.placements[i].position.x, c.at[i].x) << i;
             EXPECT_EQ(layout.placements[i].position.y, c.at[i].y) << i;

@@ -10,7 +10,7 @@ namespace
 
 class ResourceListTest : public ContextFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         ContextFixture::SetUp();
@@ -40,10 +40,10 @@ TEST_F(ResourceListTest, MountsEveryValueThatIsThereAndRemembersThem)
 {
     writeListAndStart({
         "<r value=\"data/a\"/>",
-        "<r value=\"data/missing\"/>",  // -1: not remembered
-        "<r/>",                          // no value: skipped
+        "<r value=\"data/missing\"/>", // -1: not remembered
+        "<r/>",                        // no value: skipped
         "<r value=\"data/b\"/>",
-        "<r value=\"data/a\"/>",        // mounted already: still remembered
+        "<r value=\"data/a\"/>", // mounted already: still remembered
     });
     ASSERT_TRUE(gGameContext::mountResourceLists(kList));
     EXPECT_EQ(gGameContext::getMountedLists(), (std::vector<std::string>{"data/a", "data/b", "data/a"}));
@@ -86,11 +86,12 @@ TEST_F(ResourceListTest, LanguageFolderDecidesTheResult)
     const Case cases[] = {
         {"en", true},
         {"fr", true},
-        {"de", false},       // no such folder
+        {"de", false}, // no such folder
         {"../../outside", false},
-        {"../data", false},  // a folder, but reached by climbing
+        {"../data", false}, // a folder, but reached by climbing
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.lang);
         gGameContext::getSettings().setString("lang", c.lang);
         EXPECT_EQ(gGameContext::mountResourceLists(kList), c.result);

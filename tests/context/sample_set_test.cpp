@@ -20,7 +20,7 @@ namespace
 // renderer on the null device, so the bars are drawn from real pictures.
 class SampleSetTest : public ContextFixture
 {
-protected:
+  protected:
     SampleSetTest() { m_useBuiltSample = true; }
 
     void SetUp() override
@@ -38,7 +38,8 @@ protected:
     void TearDown() override
     {
         gGameContext::free();
-        if (gResourceManager) {
+        if (gResourceManager)
+        {
             gResourceManager->collectGarbage();
             gResourceManager->setTextureFactory(nullptr);
         }
@@ -53,12 +54,15 @@ protected:
 std::set<std::pair<float, float>> drawnQuadSpans(const plat::gpu::NullDevice& device)
 {
     std::set<std::pair<float, float>> spans;
-    for (const plat::gpu::NullDevice::DrawRecord& draw : device.draws()) {
+    for (const plat::gpu::NullDevice::DrawRecord& draw : device.draws())
+    {
         const size_t stride = 36;
         const size_t count = draw.vertices.size() / stride;
-        for (size_t quad = 0; quad + 4 <= count; quad += 4) {
+        for (size_t quad = 0; quad + 4 <= count; quad += 4)
+        {
             float lo = 1e9f, hi = -1e9f;
-            for (size_t v = quad; v < quad + 4; ++v) {
+            for (size_t v = quad; v < quad + 4; ++v)
+            {
                 float x = 0.0f;
                 std::memcpy(&x, draw.vertices.data() + v * stride, sizeof x);
                 lo = std::min(lo, x);
@@ -105,7 +109,8 @@ TEST_F(SampleSetTest, StartsMountsAndDrawsTheSideBarsOfAWideDesktop)
          {{1024.0f, 1534.0f}, {-510.0f, 0.0f}, {1024.0f, 1024.0f + lineWidth}, {-float(lineWidth), 0.0f}}},
         {false, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.fullscreen ? "fullscreen" : "windowed");
         gGameContext::setFullscreen(c.fullscreen);
         gGameContext::applyWindowMode();
@@ -114,7 +119,8 @@ TEST_F(SampleSetTest, StartsMountsAndDrawsTheSideBarsOfAWideDesktop)
         gGameContext::layoutEars();
         m_renderer->endFrame();
         EXPECT_EQ(drawnQuadSpans(*device), c.spans);
-        for (const plat::gpu::NullDevice::DrawRecord& draw : device->draws()) {
+        for (const plat::gpu::NullDevice::DrawRecord& draw : device->draws())
+        {
             // Every bar repeats its picture down its length.
             EXPECT_EQ(draw.states[static_cast<int>(plat::gpu::State::AddressV)], plat::gpu::kAddressWrap);
         }

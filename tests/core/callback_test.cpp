@@ -4,7 +4,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 intptr_t g_lastArgument = 0;
 int g_calls = 0;
@@ -18,7 +19,7 @@ int recordArgument(intptr_t argument)
 
 class CallbackTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         g_lastArgument = 0;
@@ -45,7 +46,8 @@ TEST_F(CallbackTest, ZeroArgumentIsReplacedByUserValue)
         intptr_t argument;
         intptr_t expected;
     };
-    for (const Case& c : {Case{0, 1234}, Case{1, 1}, Case{-5, -5}, Case{99, 99}}) {
+    for (const Case& c : {Case{0, 1234}, Case{1, 1}, Case{-5, -5}, Case{99, 99}})
+    {
         EXPECT_EQ(KCCallback::call(cb.get(), c.argument), 42);
         EXPECT_EQ(g_lastArgument, c.expected) << "argument " << c.argument;
     }

@@ -29,14 +29,16 @@ TEST(Random, RangeNeverReachesUpperBound)
 {
     KCRandom r(7);
     std::set<unsigned> seen;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         const unsigned v = r.nextInRange(0, 3);
         ASSERT_LT(v, 3u);
         seen.insert(v);
     }
     EXPECT_EQ(seen.size(), 3u);
 
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
+    {
         const unsigned v = r.nextInRange(10, 14);
         ASSERT_GE(v, 10u);
         ASSERT_LT(v, 14u);

@@ -19,7 +19,8 @@ TEST(TextNumbers, ReadingStopsAtFirstCharacterThatDoesNotFit)
         {"12abc", 12, 12.0f}, {"abc", 0, 0.0f},   {"  -7", -7, -7.0f}, {"", 0, 0.0f},
         {"3.75x", 3, 3.75f},  {"+15", 15, 15.0f}, {"1e2", 1, 100.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(stringToInt(c.text), c.asInt) << c.text;
         EXPECT_FLOAT_EQ(stringToFloat(c.text), c.asFloat) << c.text;
     }
@@ -108,12 +109,12 @@ TEST(TextUtf, RoundTripsAndReplacesMalformedInput)
         std::wstring wide;
     };
     const std::vector<Case> malformed = {
-        {"\xFF", L"\xFFFD"},                       // never a lead byte
-        {"a\xC3", L"a\xFFFD"},                     // cut short at the end
-        {"\xE2\x82x", L"\xFFFDx"},                 // cut short before an ASCII byte
-        {"\xC0\xAF", L"\xFFFD"},                   // overlong '/'
-        {"\xED\xA0\x80", L"\xFFFD"},               // surrogate
-        {"\x80z", L"\xFFFDz"},                     // stray continuation byte
+        {"\xFF", L"\xFFFD"},         // never a lead byte
+        {"a\xC3", L"a\xFFFD"},       // cut short at the end
+        {"\xE2\x82x", L"\xFFFDx"},   // cut short before an ASCII byte
+        {"\xC0\xAF", L"\xFFFD"},     // overlong '/'
+        {"\xED\xA0\x80", L"\xFFFD"}, // surrogate
+        {"\x80z", L"\xFFFDz"},       // stray continuation byte
     };
     for (const Case& c : malformed)
         EXPECT_EQ(utf8ToWide(c.bytes), c.wide);
@@ -127,7 +128,8 @@ TEST(WideFormat, Directives)
         std::wstring expected;
         std::wstring formatted;
     };
-    auto fmt = [](const wchar_t* format, const auto&... args) {
+    auto fmt = [](const wchar_t* format, const auto&... args)
+    {
         std::wstring out;
         formatWString(out, format, args...);
         return out;
@@ -161,7 +163,8 @@ TEST(WideFormat, Directives)
 
 TEST(WideFormat, DirectivesThatDoNotFitStayAsWritten)
 {
-    auto fmt = [](const wchar_t* format, const auto&... args) {
+    auto fmt = [](const wchar_t* format, const auto&... args)
+    {
         std::wstring out;
         const int result = formatWString(out, format, args...);
         EXPECT_GE(result, 0) << format;
@@ -214,7 +217,9 @@ TEST(WideFormat, NullTextEndsFormattingWithZero)
 TEST(WideFormat, GrowingBufferRetriesWithFreshArguments)
 {
     // 63 fits the first buffer; 64..319 need the second; 320..575 the third.
-    for (size_t length : {size_t(10), size_t(63), size_t(64), size_t(100), size_t(319), size_t(320), size_t(1000)}) {
+    for (size_t length :
+         {size_t(10), size_t(63), size_t(64), size_t(100), size_t(319), size_t(320), size_t(1000)})
+    {
         const std::wstring text(length - 4, L'x');
         std::wstring out;
         const int result = formatWString(out, L"%s%04d", text, 12);
@@ -235,11 +240,18 @@ TEST(TextNumbers, CLibraryConversionsIgnoreTheProcessLocale)
         double asDouble;
     };
     const Case cases[] = {
-        {"42", 42, 42.0},        {"  -3.5e1xyz", -3, -35.0}, {"+7.25", 7, 7.25},  {"", 0, 0.0},
-        {"abc", 0, 0.0},         {"--1", 0, 0.0},            {".5", 0, 0.5},      {"\t12 34", 12, 12.0},
+        {"42", 42, 42.0},
+        {"  -3.5e1xyz", -3, -35.0},
+        {"+7.25", 7, 7.25},
+        {"", 0, 0.0},
+        {"abc", 0, 0.0},
+        {"--1", 0, 0.0},
+        {".5", 0, 0.5},
+        {"\t12 34", 12, 12.0},
         {"4294967297", 1, 4294967297.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(parseIntC(c.text), c.asInt) << c.text;
         EXPECT_DOUBLE_EQ(parseDoubleC(c.text), c.asDouble) << c.text;
     }

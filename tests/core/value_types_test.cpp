@@ -13,7 +13,8 @@ using KES::KS_POINTf;
 using KES::KS_TRANSFORM3;
 using KES::KS_VECTOR3f;
 
-namespace {
+namespace
+{
 const float kPi = 3.14159265f;
 }
 
@@ -41,10 +42,11 @@ TEST(ValueTypes, PointTextForms)
         KS_POINT expected;
     };
     const Case cases[] = {
-        {"10 20", {10, 20}},  {"10", {3, 4}},   {"10  20", {10, 0}}, {"-5 7 9", {-5, 7}},
-        {" 10 20", {0, 10}},  {"10 20 ", {10, 20}}, {"", {3, 4}},     {"x y", {0, 0}},
+        {"10 20", {10, 20}}, {"10", {3, 4}},       {"10  20", {10, 0}}, {"-5 7 9", {-5, 7}},
+        {" 10 20", {0, 10}}, {"10 20 ", {10, 20}}, {"", {3, 4}},        {"x y", {0, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KS_POINT p(3, 4);
         p.setFromText(c.text);
         EXPECT_EQ(p, c.expected) << '"' << c.text << '"';
@@ -124,13 +126,15 @@ TEST(ValueTypes, AngleBetween)
         {{3.3f, 7.7f}, {6.6f, 15.4f}, 2 * kPi},
         {{-0.7f, 0.2f}, {-0.7f, 0.2f}, 2 * kPi},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const float angle = angleBetween(c.a, c.b);
         EXPECT_FALSE(std::isnan(angle));
         EXPECT_NEAR(angle, c.expected, 1e-3f) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
     }
     // Many equal directions round their cosine above 1: none may give NaN.
-    for (int i = 1; i < 2000; ++i) {
+    for (int i = 1; i < 2000; ++i)
+    {
         const KS_POINTf v(std::cos(i * 0.37f) * i * 0.01f, std::sin(i * 0.37f) * i * 0.013f);
         ASSERT_FALSE(std::isnan(angleBetween(v, v))) << i;
     }
@@ -157,19 +161,19 @@ TEST(ValueTypes, ColorTextForms)
         uint32_t expected;
     };
     const Case decimal[] = {
-        {"255 255 0 0", 0xFFFF0000u},
-        {"128 1 2 3", 0x80010203u},
+        {"255 255 0 0", 0xFFFF0000u},  {"128 1 2 3", 0x80010203u},
         {"256 257 -1 0", 0x0001FF00u}, // each channel keeps its low 8 bits
-        {"1 2 3", 0x12345678u},
-        {"0 0 0 0 99", 0x00000000u},
+        {"1 2 3", 0x12345678u},        {"0 0 0 0 99", 0x00000000u},
     };
-    for (const Case& c : decimal) {
+    for (const Case& c : decimal)
+    {
         KS_COLOR color(0x12345678u);
         color.setFromText(c.text);
         EXPECT_EQ(color.toUint32(), c.expected) << c.text;
     }
     const Case hex[] = {{"FF00FF00", 0xFF00FF00u}, {"80ff0000", 0x80FF0000u}, {"0x11223344", 0x11223344u}};
-    for (const Case& c : hex) {
+    for (const Case& c : hex)
+    {
         KS_COLOR color;
         color.setFromHex(c.text);
         EXPECT_EQ(color.toUint32(), c.expected) << c.text;
@@ -259,18 +263,22 @@ TEST(ValueTypes, ComposeWithParents)
         float x, y, scale, angle;
     };
     const Case cases[] = {
-        {true, false, false, 20, 0, 2, kPi / 2},      // scaled, not moved; turned about (100, 0)
-        {false, true, false, 120, 0, 2, 0},           // scaled and moved, not turned
-        {false, false, true, 100, 10, 1, kPi / 2},    // moved and turned, not scaled
+        {true, false, false, 20, 0, 2, kPi / 2},   // scaled, not moved; turned about (100, 0)
+        {false, true, false, 120, 0, 2, 0},        // scaled and moved, not turned
+        {false, false, true, 100, 10, 1, kPi / 2}, // moved and turned, not scaled
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KS_TRANSFORM3 out;
         child.composeWithParents(out, c.skipPosition, c.skipRotation, c.skipScale);
-        if (c.skipPosition) {
+        if (c.skipPosition)
+        {
             // (20, 0) turned about (100, 0) by 90 degrees.
             EXPECT_NEAR(out.position.x, 100.0f, 1e-4f);
             EXPECT_NEAR(out.position.y, -80.0f, 1e-4f);
-        } else {
+        }
+        else
+        {
             EXPECT_NEAR(out.position.x, c.x, 1e-4f);
             EXPECT_NEAR(out.position.y, c.y, 1e-4f);
         }
@@ -335,7 +343,8 @@ TEST(ValueTypes, InterpolationAndClamping)
         float t;
         KS_VECTOR3f expected;
     };
-    for (const Case& c : {Case{-1, from}, Case{0, from}, Case{0.5f, {5, 15, 30}}, Case{1, to}, Case{3, to}}) {
+    for (const Case& c : {Case{-1, from}, Case{0, from}, Case{0.5f, {5, 15, 30}}, Case{1, to}, Case{3, to}})
+    {
         KS_VECTOR3f out;
         lerpVector3(out, from, to, c.t);
         EXPECT_EQ(out, c.expected) << c.t;

@@ -13,7 +13,8 @@ using KES::gAny;
 using KES::gAnyDict;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
+namespace
+{
 
 // Assembles a list from raw objects; the trailer fields can be overridden to
 // build broken lists.
@@ -29,7 +30,8 @@ struct ListBuilder
     {
         Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         std::vector<uint64_t> offsets;
-        for (const Bytes& o : objects) {
+        for (const Bytes& o : objects)
+        {
             offsets.push_back(out.size());
             out.insert(out.end(), o.begin(), o.end());
         }
@@ -41,7 +43,8 @@ struct ListBuilder
             out.push_back(0);
         out.push_back(uint8_t(offsetSize));
         out.push_back(uint8_t(referenceSize));
-        const auto put64 = [&out](uint64_t v) {
+        const auto put64 = [&out](uint64_t v)
+        {
             for (int i = 7; i >= 0; --i)
                 out.push_back(uint8_t(v >> (8 * i)));
         };
@@ -63,9 +66,12 @@ Bytes wrapValue(const Bytes& object)
 std::string readError(const Bytes& list, gAnyDict* out = nullptr)
 {
     gAnyDict local;
-    try {
+    try
+    {
         Plist::readDictionary(list.data(), list.size(), out ? *out : local);
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         return e.what();
     }
     return "";
@@ -102,7 +108,8 @@ TEST(BinaryPlist, IntegerObjects)
         {{0x13, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05}, 5},
         {{0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 0x00, 0x01, 0x2C}, 300},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const gAny v = readWrapped(c.object);
         ASSERT_TRUE(v.is<int>());
         EXPECT_EQ(*v.get<int>(), c.value);
@@ -114,7 +121,8 @@ TEST(BinaryPlist, OtherObjects)
 {
     EXPECT_TRUE(*readWrapped({0x09}).get<bool>());
     EXPECT_FALSE(*readWrapped({0x08}).get<bool>());
-    EXPECT_EQ(*readWrapped({0x23, 0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}).get<double>(), 3.141592653589793);
+    EXPECT_EQ(*readWrapped({0x23, 0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}).get<double>(),
+              3.141592653589793);
     EXPECT_EQ(*readWrapped({0x22, 0x3F, 0xC0, 0x00, 0x00}).get<double>(), 1.5); // single widened
     EXPECT_TRUE(readWrapped({0x33, 0x41, 0xC0, 0, 0, 0, 0, 0, 0}).is<KES::PlistDate>());
     EXPECT_EQ(*readWrapped({0x50}).get<std::string>(), "");
@@ -153,20 +161,23 @@ TEST(BinaryPlist, MalformedListsFailCleanly)
 {
     const std::string range = "Out of bounds getRange";
     const std::string empty = "Plist::vecData trying to get pointer to empty std::vector";
-    const auto withTrailer = [](auto change) {
+    const auto withTrailer = [](auto change)
+    {
         ListBuilder b;
         b.objects = {{0xD1, 1, 2}, {0x51, 'v'}, {0x10, 1}};
         change(b);
         return b.build();
     };
-    const auto chain = [](int depth) {
+    const auto chain = [](int depth)
+    {
         ListBuilder b;
         b.objects.push_back({0xD1, 1, 2});
         b.objects.push_back({0x51, 'v'});
         b.referenceSize = 2;
         b.offsetSize = 4;
         b.objects[0] = {0xD1, 0, 1, 0, 2};
-        for (int i = 0; i < depth; ++i) {
+        for (int i = 0; i < depth; ++i)
+        {
             const int next = 3 + i;
             b.objects.push_back({0xA1, uint8_t(next >> 8), uint8_t(next)});
         }
@@ -174,7 +185,8 @@ TEST(BinaryPlist, MalformedListsFailCleanly)
         return b.build();
     };
     // Each array holds its successor twice: 2^60 leaves from 60 objects.
-    const auto doubling = [] {
+    const auto doubling = []
+    {
         ListBuilder b;
         b.objects = {{0xD1, 1, 2}, {0x51, 'v'}};
         for (int i = 0; i < 60; ++i)
@@ -194,35 +206,48 @@ TEST(BinaryPlist, MalformedListsFailCleanly)
         {"shorter than a trailer", Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD0, 0, 0, 0}, range},
         {"table offset past the end", withTrailer([](ListBuilder& b) { b.tableOffset = 5000; }), range},
         {"table offset wraps", withTrailer([](ListBuilder& b) { b.tableOffset = ~uint64_t(0) - 15; }), range},
-        {"table offset at the trailer", withTrailer([](ListBuilder& b) { b.tableOffset = 8 + 3 + 2 + 2 + 3; }), empty},
+        {"table offset at the trailer",
+         withTrailer([](ListBuilder& b) { b.tableOffset = 8 + 3 + 2 + 2 + 3; }), empty},
         {"zero offset size", withTrailer([](ListBuilder& b) { b.offsetSize = 0; }), empty},
         {"zero reference size", withTrailer([](ListBuilder& b) { b.referenceSize = 0; }), empty},
-        {"object offset outside the object table", [] {
+        {"object offset outside the object table",
+         []
+         {
              Bytes list = wrapValue({0x10, 1});
              list[list.size() - 33] = 200; // last offset entry
              return list;
-         }(), range},
-        {"object offset inside the offset table", [] {
+         }(),
+         range},
+        {"object offset inside the offset table",
+         []
+         {
              Bytes list = wrapValue({0x10, 1});
              list[list.size() - 33] = uint8_t(list.size() - 34);
              return list;
-         }(), range},
+         }(),
+         range},
         {"reference past the offset table", wrapValue({0xA1, 9}), range},
-        {"key reference past the offset table", [] {
+        {"key reference past the offset table",
+         []
+         {
              ListBuilder b;
              b.objects = {{0xD1, 200, 2}, {0x51, 'v'}, {0x10, 1}};
              return b.build();
-         }(), range},
+         }(),
+         range},
         {"string longer than the list", wrapValue({0x5F, 0x12, 0x7F, 0xFF, 0xFF, 0xFF}), range},
         {"huge array count", wrapValue({0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), range},
-        {"array count overflowing 64 bits", [] {
+        {"array count overflowing 64 bits",
+         []
+         {
              ListBuilder b;
              b.referenceSize = 8;
              b.objects = {{0xD1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2},
                           {0x51, 'v'},
                           {0xAF, 0x13, 0x40, 0, 0, 0, 0, 0, 0, 1}};
              return b.build();
-         }(), range},
+         }(),
+         range},
         {"huge dictionary count", wrapValue({0xDF, 0x13, 0x20, 0, 0, 0, 0, 0, 0, 0}), range},
         {"count that is no integer", wrapValue({0x5F, 0x50}), "Plist: count expected after marker"},
         {"integer past the end", wrapValue({0x13, 0, 0}), range},
@@ -236,28 +261,39 @@ TEST(BinaryPlist, MalformedListsFailCleanly)
         {"utf-16 string", wrapValue({0x61, 0, 'x'}), "This type is not supported"},
         {"uid", wrapValue({0x80, 1}), "This type is not supported"},
         {"set", wrapValue({0xC0}), "This type is not supported"},
-        {"integer key", [] {
+        {"integer key",
+         []
+         {
              ListBuilder b;
              b.objects = {{0xD1, 1, 2}, {0x10, 7}, {0x10, 1}};
              return b.build();
-         }(), "Error parsing dictionary.  Key can't be parsed as a string"},
+         }(),
+         "Error parsing dictionary.  Key can't be parsed as a string"},
         {"array holding itself", wrapValue({0xA1, 2}), "Plist: object reference cycle"},
-        {"dictionary holding itself", [] {
+        {"dictionary holding itself",
+         []
+         {
              ListBuilder b;
              b.objects = {{0xD1, 1, 0}, {0x51, 'v'}};
              return b.build();
-         }(), "Plist: object reference cycle"},
+         }(),
+         "Plist: object reference cycle"},
         {"deep nesting", chain(Plist::kMaxNesting + 10), "Plist: nesting too deep"},
         {"exponential sharing", doubling, "Plist: too many objects"},
-        {"top value is an array", [] {
+        {"top value is an array",
+         []
+         {
              ListBuilder b;
              b.objects = {{0xA0}};
              return b.build();
-         }(), "Plist: top value is not a dictionary"},
-        {"second implementation's array", fixture("array_top.bplist"), "Plist: top value is not a dictionary"},
+         }(),
+         "Plist: top value is not a dictionary"},
+        {"second implementation's array", fixture("array_top.bplist"),
+         "Plist: top value is not a dictionary"},
         {"second implementation's utf-16", fixture("unicode.bplist"), "This type is not supported"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         KES::gPlist dict;
         dict.setInt("keep", 9);
         std::string error;
@@ -297,7 +333,8 @@ TEST(BinaryPlist, WriterByteForms)
         {gAny::fromData({}), {0x40}},
         {gAny::fromData({1, 2}), {0x42, 1, 2}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const Bytes list = Plist::writeBinary(c.value);
         ASSERT_GE(list.size(), 8u + c.object.size() + 32u);
         EXPECT_EQ(Bytes(list.begin() + 8, list.begin() + 8 + long(c.object.size())), c.object)
@@ -324,14 +361,14 @@ TEST(BinaryPlist, WriterLayoutAndTrailer)
     const uint8_t* trailer = list.data() + list.size() - 32;
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(trailer[i], 0);
-    EXPECT_EQ(trailer[6], 1);                // offsets fit one byte
-    EXPECT_EQ(trailer[7], 1);                // 31 objects: one-byte references
-    EXPECT_EQ(trailer[15], 31);              // object count
+    EXPECT_EQ(trailer[6], 1);   // offsets fit one byte
+    EXPECT_EQ(trailer[7], 1);   // 31 objects: one-byte references
+    EXPECT_EQ(trailer[15], 31); // object count
     for (int i = 16; i < 24; ++i)
-        EXPECT_EQ(trailer[i], 0);            // top object 0
+        EXPECT_EQ(trailer[i], 0); // top object 0
     const size_t tableOffset = trailer[31] | (size_t(trailer[30]) << 8);
     EXPECT_EQ(tableOffset + 31 + 32, list.size());
-    EXPECT_EQ(list[tableOffset], 8);         // object 0 at offset 8
+    EXPECT_EQ(list[tableOffset], 8); // object 0 at offset 8
 
     // Many objects need wider references and offsets.
     gAnyDict many;
@@ -353,11 +390,15 @@ TEST(BinaryPlist, WriteFailures)
         {gAny::fromArray({gAny()}), "Plist Error: Can't serialize type void"},
         {gAny(std::string("x").c_str()), "Plist Error: Can't serialize type char const*"},
     };
-    for (const auto& c : cases) {
-        try {
+    for (const auto& c : cases)
+    {
+        try
+        {
             Plist::writeBinary(c.first);
             ADD_FAILURE() << c.second;
-        } catch (const Plist::Error& e) {
+        }
+        catch (const Plist::Error& e)
+        {
             EXPECT_EQ(e.what(), c.second);
         }
     }

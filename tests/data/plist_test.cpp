@@ -13,7 +13,8 @@ using KES::gAny;
 using KES::gPlist;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
+namespace
+{
 
 struct ChangeLog
 {
@@ -52,9 +53,9 @@ TEST(Plist, GettersNeverInsertAndWantTheExactKind)
     EXPECT_FALSE(dict.has("missing"));
 
     EXPECT_EQ(dict.getInt("level"), 5);
-    EXPECT_EQ(dict.getFloat("level"), 0.0f);  // an int is not a float
-    EXPECT_EQ(dict.getFloat("ratio"), 0.0f);  // nor is a double
-    EXPECT_EQ(dict.getInt("count"), 0);       // nor an unsigned an int
+    EXPECT_EQ(dict.getFloat("level"), 0.0f); // an int is not a float
+    EXPECT_EQ(dict.getFloat("ratio"), 0.0f); // nor is a double
+    EXPECT_EQ(dict.getInt("count"), 0);      // nor an unsigned an int
     EXPECT_TRUE(dict.getBool("sound"));
     EXPECT_EQ(dict.getInt("name"), 0);
     std::string name;
@@ -121,7 +122,8 @@ TEST(Plist, SettersReplaceAndNotifyEveryTime)
 
 TEST(Plist, FailedReadsLeaveEntriesAlone)
 {
-    const Bytes binaryGarbage = [] {
+    const Bytes binaryGarbage = []
+    {
         Bytes b = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         b.resize(60, 0xFF);
         return b;
@@ -140,7 +142,8 @@ TEST(Plist, FailedReadsLeaveEntriesAlone)
         {"binary garbage", std::string(binaryGarbage.begin(), binaryGarbage.end()), "Out of bounds getRange"},
         {"array on top", "<plist><array/></plist>", "Plist: top value is not a dictionary"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         gPlist dict;
         dict.setInt("keep", 1);
         std::string error;
@@ -219,7 +222,9 @@ TEST(Plist, StreamCarriesLengthAndBinaryList)
     EXPECT_EQ(back.getString("player"), "Lee");
 
     // A length far past the data fails without reading ahead.
-    std::stringstream cut(std::string("\xFF\xFF\xFF\x7F" "bplist00", 12));
+    std::stringstream cut(std::string("\xFF\xFF\xFF\x7F"
+                                      "bplist00",
+                                      12));
     back.setInt("keep", 1);
     EXPECT_FALSE(back.readFromStream(cut));
     EXPECT_EQ(back.getInt("keep"), 1);

@@ -31,7 +31,7 @@ std::string row(std::initializer_list<const char*> cells)
 
 class StringTableTest : public ::testing::Test
 {
-protected:
+  protected:
     void loadText(const std::string& xml, int keyColumn = 0, int valueColumn = 0)
     {
         ASSERT_TRUE(document.load_string(xml.c_str())) << xml;
@@ -56,15 +56,16 @@ TEST_F(StringTableTest, LooksUpKeysAndFallsBackToTheKey)
         const char* expected;
     };
     const Case cases[] = {
-        {"key", "English"},                      // the header row is an entry like any other
-        {"menu_play", "Play"},                   // the upper of two rows wins
-        {"only_key", "Value not loaded"},        // a row with one cell
-        {"MENU_PLAY", "MENU_PLAY"},              // keys are case-sensitive
-        {"absent", "absent"},                    // missing key reads as itself
+        {"key", "English"},               // the header row is an entry like any other
+        {"menu_play", "Play"},            // the upper of two rows wins
+        {"only_key", "Value not loaded"}, // a row with one cell
+        {"MENU_PLAY", "MENU_PLAY"},       // keys are case-sensitive
+        {"absent", "absent"},             // missing key reads as itself
         {"", ""},
         {"quote", "a & b \xC3\xA9\xE2\x82\xAC"}, // entities decoded, UTF-8 kept
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(table.find(c.key), c.expected);
     }
@@ -109,7 +110,8 @@ TEST_F(StringTableTest, MissingLevelsLeaveTheTableUnchanged)
         "<Workbook><Worksheet><Table/></Worksheet></Workbook>",
         "<Workbook><Worksheet><Table><Column/></Table></Worksheet></Workbook>",
     };
-    for (const char* xml : documents) {
+    for (const char* xml : documents)
+    {
         SCOPED_TRACE(xml);
         KCStringTable t;
         pugi::xml_document d;
@@ -162,7 +164,8 @@ TEST(StringTableSample, EverySampleRowHasAKeyAndAText)
     KCStringTable table;
     table.load(&document);
     ASSERT_GT(table.getCount(), 1);
-    for (const KCStringTable::Entry& e : table.getEntries()) {
+    for (const KCStringTable::Entry& e : table.getEntries())
+    {
         SCOPED_TRACE(e.row);
         EXPECT_NE(e.key, KCStringTable::kValueNotLoaded);
         EXPECT_NE(e.value, KCStringTable::kValueNotLoaded);

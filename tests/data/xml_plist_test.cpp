@@ -12,7 +12,8 @@
 using KES::gAny;
 using KES::gAnyDict;
 
-namespace {
+namespace
+{
 
 std::string wrap(const std::string& body)
 {
@@ -22,9 +23,12 @@ std::string wrap(const std::string& body)
 // Reads a whole list; returns the error text, or "" on success.
 std::string read(const std::string& text, gAnyDict& out)
 {
-    try {
+    try
+    {
         Plist::readDictionary(text.data(), text.size(), out);
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         return e.what();
     }
     return "";
@@ -58,7 +62,8 @@ TEST(XmlPlist, ScalarElements)
     };
     for (const IntCase& c : {IntCase{"<integer>12abc</integer>", 12}, IntCase{"<integer/>", 0},
                              IntCase{"<integer>  -40</integer>", -40}, IntCase{"<integer>+7</integer>", 7},
-                             IntCase{"<integer>x1</integer>", 0}}) {
+                             IntCase{"<integer>x1</integer>", 0}})
+    {
         const gAny v = readOne(c.element);
         ASSERT_TRUE(v.is<int>()) << c.element;
         EXPECT_EQ(*v.get<int>(), c.value) << c.element;
@@ -75,10 +80,12 @@ TEST(XmlPlist, ScalarElements)
         const char* element;
         bool value;
     };
-    for (const BoolCase& c : {BoolCase{"<boolean>yes</boolean>", true}, BoolCase{"<boolean>no</boolean>", false},
-                              BoolCase{"<boolean/>", false}, BoolCase{"<boolean>1</boolean>", true},
-                              BoolCase{"<boolean>True</boolean>", true}, BoolCase{"<boolean>0</boolean>", false},
-                              BoolCase{"<true>0</true>", true}, BoolCase{"<false>1</false>", false}}) {
+    for (const BoolCase& c :
+         {BoolCase{"<boolean>yes</boolean>", true}, BoolCase{"<boolean>no</boolean>", false},
+          BoolCase{"<boolean/>", false}, BoolCase{"<boolean>1</boolean>", true},
+          BoolCase{"<boolean>True</boolean>", true}, BoolCase{"<boolean>0</boolean>", false},
+          BoolCase{"<true>0</true>", true}, BoolCase{"<false>1</false>", false}})
+    {
         const gAny v = readOne(c.element);
         ASSERT_TRUE(v.is<bool>()) << c.element;
         EXPECT_EQ(*v.get<bool>(), c.value) << c.element;
@@ -127,7 +134,8 @@ TEST(XmlPlist, ErrorsCarryTheirTexts)
         {"", "Plist: Empty plist data"},
         {"<plist", "Plist: XML parsed with error "},
         {wrap("<dict><integer>1</integer></dict>"), "Plist: XML dictionary key expected but not found"},
-        {wrap("<dict><key>last</key></dict>"), "Plist: XML dictionary value expected for key lastbut not found"},
+        {wrap("<dict><key>last</key></dict>"),
+         "Plist: XML dictionary value expected for key lastbut not found"},
         {wrap("<dict><key>a</key><key>b</key><string/></dict>"),
          "Plist: XML dictionary value expected for key abut found another key node"},
         {wrap("<dict><key>a</key><Integer>1</Integer></dict>"), "Plist: XML unknown node type Integer"},
@@ -136,7 +144,8 @@ TEST(XmlPlist, ErrorsCarryTheirTexts)
         {wrap("<array><integer>1</integer></array>"), "Plist: top value is not a dictionary"},
         {"short", "Plist: XML parsed with error "},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         gAnyDict out;
         out["keep"] = gAny::fromInt(1);
         const std::string error = read(c.text, out);
@@ -206,10 +215,13 @@ TEST(XmlPlist, WriteFailureLeavesNodeAsItWas)
     gAnyDict dict;
     dict["a"] = gAny::fromInt(1);
     dict["b"] = gAny(); // nothing to serialise
-    try {
+    try
+    {
         Plist::writeXmlValue(root, gAny::fromDict(dict));
         FAIL() << "an empty value must not be written";
-    } catch (const Plist::Error& e) {
+    }
+    catch (const Plist::Error& e)
+    {
         EXPECT_STREQ(e.what(), "Plist Error: Can't serialize type void");
     }
     std::ostringstream text;
@@ -231,7 +243,8 @@ TEST(XmlPlist, RealKeepsSixDigitsThroughRoundTrip)
 
 TEST(XmlPlist, Base64LineBreaksAndLeniency)
 {
-    const auto bytes = [](size_t n) {
+    const auto bytes = [](size_t n)
+    {
         KES::gAnyData d(n);
         for (size_t i = 0; i < n; ++i)
             d[i] = uint8_t(i * 37 + 11);
@@ -261,9 +274,9 @@ TEST(XmlPlist, Base64LineBreaksAndLeniency)
         {"TW Fu\t\n", {'M', 'a', 'n'}},
         {"TWE=", {'M', 'a'}},
         {"TQ==", {'M'}},
-        {"TWE", {}},                   // cut short without padding: nothing
-        {"TWFuTQ", {'M', 'a', 'n'}},   // only the complete group
-        {"TQ==TWFu", {'M'}},           // the first '=' ends the data
+        {"TWE", {}},                 // cut short without padding: nothing
+        {"TWFuTQ", {'M', 'a', 'n'}}, // only the complete group
+        {"TQ==TWFu", {'M'}},         // the first '=' ends the data
         {"!!T*W?F.u", {'M', 'a', 'n'}},
         {"", {}},
     };

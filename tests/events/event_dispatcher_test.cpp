@@ -19,8 +19,7 @@ struct Recorder
     std::map<int, std::function<void()>> actions;
 };
 
-template <int Id>
-void recordThunk(void* object)
+template <int Id> void recordThunk(void* object)
 {
     Recorder* r = static_cast<Recorder*>(object);
     r->log->push_back(r->name + ":" + std::to_string(Id));
@@ -31,15 +30,14 @@ void recordThunk(void* object)
 
 class Listener : public KES::gListener
 {
-public:
+  public:
     Listener(const std::string& name, std::vector<std::string>& log)
     {
         m_recorder.name = name;
         m_recorder.log = &log;
     }
 
-    template <int Id>
-    void listen(std::function<void()> action = nullptr)
+    template <int Id> void listen(std::function<void()> action = nullptr)
     {
         m_recorder.actions[Id] = std::move(action);
         setHandler(Id, &m_recorder, &recordThunk<Id>);
@@ -50,7 +48,7 @@ public:
 
 class DispatcherTest : public ::testing::Test
 {
-protected:
+  protected:
     KCEventDispatcher dispatcher;
     std::vector<std::string> log;
 };
@@ -88,7 +86,8 @@ TEST_F(DispatcherTest, ListenersWithoutAnEntryAreSkippedAndUnknownIdsAreNoOps)
 TEST_F(DispatcherTest, QueuedEventsWaitForTheFlushAndKeepTheirOrder)
 {
     Listener a("a", log), b("b", log);
-    for (Listener* l : {&a, &b}) {
+    for (Listener* l : {&a, &b})
+    {
         l->listen<1>();
         l->listen<2>();
         l->listen<3>();
@@ -139,13 +138,16 @@ TEST(DispatcherAdditions, ListenerAddedDuringADeliveryJoinsAfterIt)
     };
     const Case cases[] = {
         {"at once", [](KCEventDispatcher& d) { d.send(1); }},
-        {"queued", [](KCEventDispatcher& d) {
+        {"queued",
+         [](KCEventDispatcher& d)
+         {
              d.send(1, true);
              d.send(2, true);
              d.flushQueued();
          }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         KCEventDispatcher dispatcher;
         std::vector<std::string> log;
@@ -174,10 +176,12 @@ TEST_F(DispatcherTest, ListenerAddedTwiceDuringADeliveryJoinsOnce)
 {
     Listener a("a", log), late("late", log);
     late.listen<2>();
-    a.listen<1>([&] {
-        dispatcher.addListener(&late);
-        dispatcher.addListener(&late);
-    });
+    a.listen<1>(
+        [&]
+        {
+            dispatcher.addListener(&late);
+            dispatcher.addListener(&late);
+        });
     dispatcher.addListener(&a);
     dispatcher.send(1);
     dispatcher.send(2);
@@ -192,10 +196,12 @@ TEST_F(DispatcherTest, NestedDeliveryKeepsTheOuterDeliveryDeferringAdditions)
     bool deliveringAfterInner = false;
     // a's handler for 1 sends 2 at once; b's handler for 2 adds the late
     // listener. The outer delivery of 1 must still not reach it.
-    a.listen<1>([&] {
-        dispatcher.send(2);
-        deliveringAfterInner = dispatcher.isDelivering();
-    });
+    a.listen<1>(
+        [&]
+        {
+            dispatcher.send(2);
+            deliveringAfterInner = dispatcher.isDelivering();
+        });
     b.listen<1>();
     b.listen<2>([&] { dispatcher.addListener(&late); });
     dispatcher.addListener(&a);

@@ -21,8 +21,7 @@ namespace
 // The payload types are only handed around by pointer; distinct addresses
 // are all a test needs.
 char gStorage[8];
-template <class T>
-T* fake(int slot)
+template <class T> T* fake(int slot)
 {
     return reinterpret_cast<T*>(&gStorage[slot]);
 }
@@ -31,7 +30,7 @@ T* fake(int slot)
 // ones ran, with what.
 class ShapeListener : public KES::gListener
 {
-public:
+  public:
     std::vector<std::string> calls;
     gcCard* firstCard = nullptr;
     gcCard* secondCard = nullptr;
@@ -44,7 +43,8 @@ public:
     void bindOnly(int id, gEventArgument shape)
     {
         m_handlers.erase(id);
-        switch (shape) {
+        switch (shape)
+        {
         case gEventArgument::None:
             setHandler(id, this, &onNone);
             break;
@@ -71,7 +71,7 @@ public:
         }
     }
 
-private:
+  private:
     static ShapeListener* self(void* o) { return static_cast<ShapeListener*>(o); }
     static void onNone(void* o) { self(o)->calls.push_back("none"); }
     static void onStep(void* o, KCTutorialStep* s)
@@ -110,7 +110,8 @@ private:
 
 const char* shapeCall(gEventArgument shape)
 {
-    switch (shape) {
+    switch (shape)
+    {
     case gEventArgument::None:
         return "none";
     case gEventArgument::TutorialStep:
@@ -155,22 +156,25 @@ TEST(TypedEvents, EachSendReachesOnlyAHandlerOfItsOwnShape)
         {gEventArgument::NamePlist,
          [&](KCEventDispatcher& d) { d.sendNamePlist(id, "player_money", plist); }},
     };
-    const gEventArgument shapes[] = {gEventArgument::None,      gEventArgument::TutorialStep,
-                                     gEventArgument::Unsigned,  gEventArgument::IntVector,
-                                     gEventArgument::Card,      gEventArgument::CardPair,
+    const gEventArgument shapes[] = {gEventArgument::None,     gEventArgument::TutorialStep,
+                                     gEventArgument::Unsigned, gEventArgument::IntVector,
+                                     gEventArgument::Card,     gEventArgument::CardPair,
                                      gEventArgument::NamePlist};
 
-    for (const Send& s : sends) {
+    for (const Send& s : sends)
+    {
         // One listener per shape, all bound to the same id; only the one whose
         // shape matches the send may run.
         KCEventDispatcher dispatcher;
         std::vector<ShapeListener> listeners(std::size(shapes));
-        for (size_t i = 0; i < std::size(shapes); ++i) {
+        for (size_t i = 0; i < std::size(shapes); ++i)
+        {
             listeners[i].bindOnly(id, shapes[i]);
             dispatcher.addListener(&listeners[i]);
         }
         s.send(dispatcher);
-        for (size_t i = 0; i < std::size(shapes); ++i) {
+        for (size_t i = 0; i < std::size(shapes); ++i)
+        {
             SCOPED_TRACE(std::string("send ") + shapeCall(s.shape) + ", handler " + shapeCall(shapes[i]));
             if (shapes[i] == s.shape)
                 EXPECT_EQ(listeners[i].calls, std::vector<std::string>{shapeCall(s.shape)});
@@ -255,13 +259,15 @@ TEST(TypedEvents, MemberBindingAndReRegistrationReplaces)
 
 TEST(GameEvents, TableIsIndexedByIdAndReservesTenAndThirtyTwo)
 {
-    for (int id = 0; id < kGameEventCount; ++id) {
+    for (int id = 0; id < kGameEventCount; ++id)
+    {
         SCOPED_TRACE(id);
         EXPECT_EQ(kGameEvents[id].id, id);
         const bool reserved = id == 10 || id == 32;
         EXPECT_EQ(kGameEvents[id].argument == gEventArgument::Reserved, reserved);
         // Only argument-less events can wait in the queue.
-        if (kGameEvents[id].queued) {
+        if (kGameEvents[id].queued)
+        {
             EXPECT_EQ(kGameEvents[id].argument, gEventArgument::None);
         }
     }
@@ -295,7 +301,8 @@ TEST(GameEvents, ArgumentShapesOfTheTypedEvents)
         {kEventJokerUsed, gEventArgument::None, true},
         {kEventAddDeckTakeDone, gEventArgument::None, true},
     };
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         SCOPED_TRACE(kGameEvents[r.id].name);
         EXPECT_EQ(gameEventArgument(r.id), r.shape);
         EXPECT_EQ(gameEventQueued(r.id), r.queued);
@@ -336,7 +343,10 @@ struct WinFlow
         f->log->push_back("board:29");
         postGameEvent<kEventLevelComplete>(*f->dispatcher);
     }
-    static void gameplayOnPair(void* o, gcCard*, gcCard*) { static_cast<WinFlow*>(o)->log->push_back("gameplay:29"); }
+    static void gameplayOnPair(void* o, gcCard*, gcCard*)
+    {
+        static_cast<WinFlow*>(o)->log->push_back("gameplay:29");
+    }
     static void gameplayOnWin(void* o) { static_cast<WinFlow*>(o)->log->push_back("gameplay:15"); }
 };
 
@@ -361,7 +371,7 @@ TEST(GameEvents, WinQueuedDuringAPairDeliveryArrivesAtTheNextFlush)
 // The option events reach the six handlers through the relays.
 class OptionsProbe : public gOptionsListener
 {
-public:
+  public:
     std::vector<std::string> calls;
     void onSoundVolume() override { calls.push_back("sound"); }
     void onMusicVolume() override { calls.push_back("music"); }
@@ -379,7 +389,8 @@ TEST(OptionsListener, EachOptionEventReachesItsHandler)
         const char* handler;
     };
     const Row rows[] = {{0, "sound"}, {1, "music"}, {2, "window"}, {3, "cursor"}, {4, "back"}, {5, "faces"}};
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         SCOPED_TRACE(r.id);
         KCEventDispatcher dispatcher;
         OptionsProbe probe;

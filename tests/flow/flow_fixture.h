@@ -63,9 +63,8 @@ class FlowRun : public ::testing::Test
         std::system(("rm -rf '" + userData + "'/* 2>/dev/null").c_str());
         static const bool entered = ::chdir(data.c_str()) == 0;
         ASSERT_TRUE(entered);
-        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
-            m_boxes.push_back(caption + ": " + text);
-        });
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
+                                { m_boxes.push_back(caption + ": " + text); });
         setTimeSource([] { return clock(); });
         setSleepHandler([](unsigned ms) { clock() += ms; });
         gGamePhase = 0;
@@ -78,9 +77,9 @@ class FlowRun : public ::testing::Test
     {
         if (m_started && exitCallback)
             onGameExit(0);
-        for (KCCallback** slot : {&updateCallback, &drawCallback, &initCallback, &keyDownCallback, &keyUpCallback,
-                                  &mouseMoveCallback, &exitCallback, &closeCallback, &activateCallback,
-                                  &deactivateCallback})
+        for (KCCallback** slot :
+             {&updateCallback, &drawCallback, &initCallback, &keyDownCallback, &keyUpCallback,
+              &mouseMoveCallback, &exitCallback, &closeCallback, &activateCallback, &deactivateCallback})
         {
             delete *slot;
             *slot = nullptr;
@@ -192,7 +191,8 @@ class FlowRun : public ::testing::Test
     bool shownAndIdle(const char* name, int limit = 60 * 30)
     {
         return until(
-            [&] {
+            [&]
+            {
                 KCWindow* w = windows()->find(name);
                 return w && w->isShown() && !w->isBusy();
             },
@@ -202,7 +202,8 @@ class FlowRun : public ::testing::Test
     bool hidden(const char* name, int limit = 60 * 30)
     {
         return until(
-            [&] {
+            [&]
+            {
                 KCWindow* w = windows()->find(name);
                 return w && !w->isShown();
             },

@@ -1,5 +1,7 @@
 #include "tests/flow/flow_fixture.h"
 
+#include "engine/gui/button.h"
+#include "engine/gui/label.h"
 #include "game/logic/card.h"
 #include "game/logic/card_pile.h"
 #include "game/logic/cards_deck.h"
@@ -9,13 +11,11 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/pack_progress.h"
 #include "game/logic/player.h"
-#include "game/screens/packs_window.h"
-#include "game/screens/levels_window.h"
 #include "game/logic/player_list.h"
-#include "engine/gui/button.h"
-#include "engine/gui/label.h"
 #include "game/screens/finish_panel.h"
+#include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
+#include "game/screens/packs_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/title_window.h"
@@ -41,9 +41,11 @@ class GameFlow : public FlowRun
     {
         // A throw's popup blocks the level's input until it has hidden.
         return until(
-            [&] {
-                return board().isComplete() || (!board().flightsBusy() && !gGameContext::isInputLocked() &&
-                                                !isShown("gameplay_score") && windows()->getShowQueue().empty());
+            [&]
+            {
+                return board().isComplete() ||
+                       (!board().flightsBusy() && !gGameContext::isInputLocked() &&
+                        !isShown("gameplay_score") && windows()->getShowQueue().empty());
             },
             60 * 20);
     }
@@ -188,10 +190,12 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
     // Won by clicks: the score popup, then the finish panel.
     ASSERT_TRUE(winByClicks());
     bool sawPopup = false;
-    ASSERT_TRUE(until([&] {
-        sawPopup = sawPopup || isShown("gameplay_score");
-        return isShown("gameplay_finish");
-    }));
+    ASSERT_TRUE(until(
+        [&]
+        {
+            sawPopup = sawPopup || isShown("gameplay_score");
+            return isShown("gameplay_finish");
+        }));
     EXPECT_TRUE(sawPopup);
     ASSERT_TRUE(shownAndIdle("gameplay_finish"));
     gPackProgress* progress = list->getCurrentPackProgress();
@@ -200,7 +204,10 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
 
     // Next level.
     clickWidget("gameplay_finish", 1);
-    ASSERT_TRUE(until([&] { return list->getCurrentLevel() == 1 && gameplay()->isLevelLoaded() && !isShown("gameplay_finish"); }));
+    ASSERT_TRUE(until(
+        [&] {
+            return list->getCurrentLevel() == 1 && gameplay()->isLevelLoaded() && !isShown("gameplay_finish");
+        }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(gameplay()->getPauseCount(), 0) << "a finished level leaves no pause behind";
 
@@ -220,7 +227,8 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
     ASSERT_TRUE(shownAndIdle("gameplay_pause"));
     EXPECT_EQ(gameplay()->getPauseCount(), 1);
     frames(120);
-    EXPECT_TRUE(gGameContext::isInputLocked()) << "the level's updates stop while paused: the card never lands";
+    EXPECT_TRUE(gGameContext::isInputLocked())
+        << "the level's updates stop while paused: the card never lands";
     clickWidget("gameplay_pause", 1);
     ASSERT_TRUE(hidden("gameplay_pause"));
     EXPECT_EQ(gameplay()->getPauseCount(), 0);
@@ -242,7 +250,8 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
             break;
         const int level = list->getCurrentLevel();
         clickWidget("gameplay_finish", 1);
-        ASSERT_TRUE(until([&] { return list->getCurrentLevel() == level + 1 && gameplay()->isLevelLoaded(); }));
+        ASSERT_TRUE(
+            until([&] { return list->getCurrentLevel() == level + 1 && gameplay()->isLevelLoaded(); }));
     }
     gPackProgress* pack1Progress = player->findPackProgress(pack1->getName(), 0);
     ASSERT_NE(pack1Progress, nullptr);
@@ -288,10 +297,7 @@ namespace
 class BannerFlow : public FlowRun
 {
   protected:
-    SG_WINDOW_TITLE_TOP* banner()
-    {
-        return dynamic_cast<SG_WINDOW_TITLE_TOP*>(windows()->find("title_top"));
-    }
+    SG_WINDOW_TITLE_TOP* banner() { return dynamic_cast<SG_WINDOW_TITLE_TOP*>(windows()->find("title_top")); }
 };
 
 TEST_F(BannerFlow, GreetsTheCurrentPlayerAndForgetsADeletedOne)

@@ -32,18 +32,19 @@ namespace
 
 class TwoSlotHost : public gcPlayHost
 {
-public:
+  public:
     int getSlotsAmount() const override { return 2; }
     bool isLevelLoaded() const override { return true; }
 };
 
 class LevelScreenshotTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const std::filesystem::path base = std::filesystem::path(KES_BINARY_DIR) / "sample";
-        if (!std::filesystem::exists(base / "Resources" / "data" / "share" / "image" / "cards" / "faces_classic.png"))
+        if (!std::filesystem::exists(base / "Resources" / "data" / "share" / "image" / "cards" /
+                                     "faces_classic.png"))
             GTEST_SKIP() << "the sample pictures are not generated";
         window = std::make_unique<plat::Window>();
         if (!window->create("level", 1024, 768) || window->isHeadless() || !window->nativeHandle())
@@ -55,8 +56,8 @@ protected:
         resources = std::make_unique<KCResourceManager>(paths.get());
         resources->setTextureFactory(renderer.get());
         gResourceManager = resources.get();
-        for (const char* name : {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title",
-                                 "data/share/image/cards", "data/share/font"})
+        for (const char* name : {"", "data", "data/share/main/other", "data/share/image/gui",
+                                 "data/share/image/title", "data/share/image/cards", "data/share/font"})
             gResourceManager->mount(name);
         gFrameTime = 1.0f / 60.0f;
         KCRandom::instance()->setSeed(5);
@@ -123,7 +124,8 @@ TEST_F(LevelScreenshotTest, SampleLevelShowsFacesWhereOpenAndBacksWhereCovered)
 
     board = std::make_unique<gcGameBoard>(&sheet);
     pugi::xml_document settings;
-    ASSERT_TRUE(settings.load_file((paths->getResourcesDir() + "data/share/main/other/gameplay_settings.xml").c_str()));
+    ASSERT_TRUE(settings.load_file(
+        (paths->getResourcesDir() + "data/share/main/other/gameplay_settings.xml").c_str()));
     board->loadSettingsFrom(settings.document_element());
     board->cardsDeck().loadSettingsFrom(settings.document_element().child("cards_deck"));
     board->cardsDeck().refreshSlotCount();
@@ -146,7 +148,8 @@ TEST_F(LevelScreenshotTest, SampleLevelShowsFacesWhereOpenAndBacksWhereCovered)
     // are not the back.
     std::set<uint32_t> backs;
     std::vector<uint32_t> faces;
-    for (const gcCard* c : board->cards()) {
+    for (const gcCard* c : board->cards())
+    {
         // Sample near the card's bottom edge: the part of a
         // covered card that the cards above it leave visible.
         const KES::KS_VECTOR3f& p = c->transform().position;
@@ -162,7 +165,8 @@ TEST_F(LevelScreenshotTest, SampleLevelShowsFacesWhereOpenAndBacksWhereCovered)
         EXPECT_EQ(backs.count(face), 0u) << std::hex << face;
 
     std::vector<uint8_t> rgba(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) {
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
         rgba[i * 4] = uint8_t(pixels[i] >> 16);
         rgba[i * 4 + 1] = uint8_t(pixels[i] >> 8);
         rgba[i * 4 + 2] = uint8_t(pixels[i]);

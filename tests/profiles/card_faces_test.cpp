@@ -31,7 +31,7 @@ std::string tinyTga()
 
 class CardFaces : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/kes-faces-XXXXXX";
@@ -51,7 +51,8 @@ protected:
         ASSERT_EQ(m_manager->mount("faces"), 1);
         gResourceManager = m_manager.get();
         m_savedFaces = gContextState::get().cardFaces;
-        gContextState::get().cardFaces = {{1, "faces one.tga"}, {2, "faces two.tga"}, {3, "faces missing.tga"}};
+        gContextState::get().cardFaces = {
+            {1, "faces one.tga"}, {2, "faces two.tga"}, {3, "faces missing.tga"}};
     }
 
     void TearDown() override
@@ -101,7 +102,8 @@ TEST_F(CardFaces, HoldsOneReferenceToTheChosenSetAtATime)
         EXPECT_EQ(references("faces two.tga"), 1);
 
         // An id without a file, or a file that is not there: the default.
-        for (int id : {0, 3}) {
+        for (int id : {0, 3})
+        {
             player.setProperty("player_faces_id", id);
             player.loadCardFaces();
             EXPECT_EQ(player.getCardFaces(), fallback) << id;

@@ -72,9 +72,8 @@ class LoadingScreenTest : public WidgetWorld
         g_release = false;
         g_workRuns = 0;
         gcLoadingScreen::setSkipNextUpdate(false);
-        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text) {
-            m_boxes.push_back(caption + ": " + text);
-        });
+        plat::setMessageBoxSink([this](const std::string& caption, const std::string& text)
+                                { m_boxes.push_back(caption + ": " + text); });
     }
 
     void TearDown() override

@@ -65,7 +65,8 @@ class PageNumberTest : public PagedWorld
         m_renderer->endFrame();
         std::vector<std::pair<float, int>> quads;
         for (const auto& d : device()->draws())
-            for (size_t v = 0; v + 4 * sizeof(KES::KS_VERTEX) <= d.vertices.size(); v += 4 * sizeof(KES::KS_VERTEX))
+            for (size_t v = 0; v + 4 * sizeof(KES::KS_VERTEX) <= d.vertices.size();
+                 v += 4 * sizeof(KES::KS_VERTEX))
             {
                 KES::KS_VERTEX first;
                 std::memcpy(&first, d.vertices.data() + v, sizeof(first));

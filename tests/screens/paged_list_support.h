@@ -17,8 +17,10 @@ class PagedWorld : public WidgetWorld
     void SetUp() override
     {
         WidgetWorld::SetUp();
-        writeFile("ui/dots.tga", makeTga(20, 10, [](int x, int) { return x < 10 ? 0xFFFFFFFFu : 0xFF808080u; }));
-        writeFile("ui/strip.tga", makeTga(100, 20, [](int x, int) { return 0xFF000000u | (x / 20) * 0x202020u; }));
+        writeFile("ui/dots.tga",
+                  makeTga(20, 10, [](int x, int) { return x < 10 ? 0xFFFFFFFFu : 0xFF808080u; }));
+        writeFile("ui/strip.tga",
+                  makeTga(100, 20, [](int x, int) { return 0xFF000000u | (x / 20) * 0x202020u; }));
         startManager();
     }
 
@@ -39,10 +41,7 @@ class PagedWorld : public WidgetWorld
         pointerAt(x, y);
         leftButton(255);
     }
-    void tick(float seconds)
-    {
-        gFrameTime = seconds;
-    }
+    void tick(float seconds) { gFrameTime = seconds; }
 
     pugi::xml_document m_doc;
 };

@@ -97,7 +97,8 @@ TEST_F(PagesTest, PageCountFollowsTheCells)
         int items;
         const char* cells;
         int pages;
-    } cases[] = {{0, "", 0}, {4, "", 1}, {5, "", 2}, {8, "", 2}, {3, "cols='0'", 0}, {3, "cols='3' rows='1'", 1}};
+    } cases[] = {{0, "", 0}, {4, "", 1},         {5, "", 2},
+                 {8, "", 2}, {3, "cols='0'", 0}, {3, "cols='3' rows='1'", 1}};
     for (const Case& c : cases)
     {
         KCPages pages;
@@ -134,11 +135,11 @@ TEST_F(PagesTest, ReleasesClickOnlyTheCurrentPage)
         int x, y, button;
         int result;
     } cases[] = {
-        {457, 354, 1, 1},         // item 0
-        {517, 379, 2, 1},         // the right button clicks too; item 1's corner is inside
-        {457, 354, 4, 0},         // the middle button is ignored
-        {457 + 1024, 354, 1, 0},  // item 4 lies on page 1
-        {300, 100, 1, 0},         // nothing there
+        {457, 354, 1, 1},        // item 0
+        {517, 379, 2, 1},        // the right button clicks too; item 1's corner is inside
+        {457, 354, 4, 0},        // the middle button is ignored
+        {457 + 1024, 354, 1, 0}, // item 4 lies on page 1
+        {300, 100, 1, 0},        // nothing there
     };
     for (const Case& c : cases)
         EXPECT_EQ(releaseAt(pages, c.x, c.y, c.button), c.result) << c.x << "," << c.y << " b" << c.button;
@@ -228,10 +229,11 @@ TEST_F(PagesTest, CurrentPageOnlyDrawsAPartlyFilledLastPage)
 TEST_F(PagesTest, IndicatorIsHiddenWithOnePageAndTurnsTheStrip)
 {
     KCGuiRoot root;
-    loadGuiFromXml(&root, parse("<L><PAGE_NUMBER ID='5' FILE='dots.tga'><BUTTONS>"
-                                "<B ID='1' TEXTURE='strip.tga'><TRANSFORM>100 700 0 0 0 0 0 0 0 1 1 1</TRANSFORM></B>"
-                                "<B ID='2' TEXTURE='strip.tga'><TRANSFORM>900 700 0 0 0 0 0 0 0 1 1 1</TRANSFORM></B>"
-                                "</BUTTONS></PAGE_NUMBER></L>"));
+    loadGuiFromXml(
+        &root, parse("<L><PAGE_NUMBER ID='5' FILE='dots.tga'><BUTTONS>"
+                     "<B ID='1' TEXTURE='strip.tga'><TRANSFORM>100 700 0 0 0 0 0 0 0 1 1 1</TRANSFORM></B>"
+                     "<B ID='2' TEXTURE='strip.tga'><TRANSFORM>900 700 0 0 0 0 0 0 0 1 1 1</TRANSFORM></B>"
+                     "</BUTTONS></PAGE_NUMBER></L>"));
     auto* indicator = dynamic_cast<KCGUI_PageNumber*>(root.findById(5));
     ASSERT_NE(indicator, nullptr);
     root.loadResources();

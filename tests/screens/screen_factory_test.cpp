@@ -158,11 +158,7 @@ TEST(ScoreSheet, SeparatorsBetweenSingleBallsBecomeBlanks)
         const wchar_t* in;
         const wchar_t* out;
     } cases[] = {
-        {L"X/7/2", L"X 7 2"},
-        {L"7//", L"7 /"},
-        {L"9/", L"9/"},
-        {L"", L""},
-        {L"10/5", L"10/5"},
+        {L"X/7/2", L"X 7 2"}, {L"7//", L"7 /"}, {L"9/", L"9/"}, {L"", L""}, {L"10/5", L"10/5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gLevel_Score_Item::blankSeparators(c.in), c.out) << c.in;
@@ -196,7 +192,10 @@ TEST(ThrowWords, PopupAndPanelAgreeOnOneDirective)
         const wchar_t* text;
         const char* sound;
     } cases[] = {
-        {0, 3, L"STRIKE", "s1"}, {1, 3, L"SPARE", ""}, {2, 4, L"4 left", "s3"}, {7, 4, L"", "s3"},
+        {0, 3, L"STRIKE", "s1"},
+        {1, 3, L"SPARE", ""},
+        {2, 4, L"4 left", "s3"},
+        {7, 4, L"", "s3"},
     };
     for (const Case& c : cases)
     {

@@ -150,7 +150,8 @@ void paintIcon(Canvas& c, int icon, float cx, float cy, float s, const Rgba& col
         const float cw = s * 0.78f;
         const float chh = s * 1.08f;
         c.fill(rotatedRect(cx - s * 0.22f, cy + s * 0.04f, cw, chh, s * 0.14f, -0.32f), colour, box);
-        c.fill(outline(rotatedRect(cx + s * 0.24f, cy - s * 0.02f, cw, chh, s * 0.14f, 0.3f), t * 0.9f), colour, box);
+        c.fill(outline(rotatedRect(cx + s * 0.24f, cy - s * 0.02f, cw, chh, s * 0.14f, 0.3f), t * 0.9f),
+               colour, box);
         break;
     }
     case kIconJoker:
