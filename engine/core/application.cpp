@@ -10,6 +10,8 @@
 #include "engine/data/resource.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/os/clock.h"
 #include "platform/os/main_thread.h"
 #include "platform/os/message_box.h"
 
@@ -60,13 +62,14 @@ int KCApplication::init(const std::string& title)
 
     gFrameTimer = new KCFrameTimer(&gFrameTime);
 
-    // Sound manager: created and initialised here once the sound system
-    // exists; a device that does not open shows the "Warning" box with
-    // "No sound device has been detected. The game will continue without
-    // audio." and the run goes on silent.
+    gSoundManager = new KCSoundManager();
+    if (gSoundManager->init() != 1)
+        plat::showMessageBox("Warning",
+                             "No sound device has been detected. The game will continue without audio.");
 
     gResourceManager = new KCResourceManager();
     gResourceManager->setTextureFactory(gRenderer);
+    gResourceManager->setSoundFactory(gSoundManager);
 
     resourceEventCallback = KCCallback::create(&onResourceEvent, nullptr, 0);
     frameStepCallback = KCCallback::create(
@@ -223,7 +226,11 @@ int KCApplication::shutdown()
     deleteAndClear(gRenderer);
     deleteAndClear(gAppWindow);
     deleteAndClear(gFrameTimer);
-    // Sound manager: deleted here (closing the device) once it exists.
+    // Sounds the resource manager still holds are the sound manager's to
+    // delete; it must not reach for them once the manager is gone.
+    if (gResourceManager != nullptr)
+        gResourceManager->setSoundFactory(nullptr);
+    deleteAndClear(gSoundManager);
     deleteAndClear(gResourceManager);
     deleteAndClear(gOptionsMap);
     deleteAndClear(resourceEventCallback);
@@ -299,8 +306,11 @@ int soundThreadMain(void*)
 {
     while (!KCThread::stopRequested())
     {
-        // Sound manager update: called here once the sound system exists.
-        sleepMs(10);
+        if (gSoundManager != nullptr)
+            gSoundManager->update();
+        // Real time, whatever clock the main loop is given: streams drain
+        // in real time.
+        plat::sleepMs(10);
     }
     return 0;
 }

@@ -28,5 +28,6 @@ class KISoundFactory
     virtual ~KISoundFactory() = default;
     // The sound plays from the given bytes, which stay alive until removeSound.
     virtual KCSound* createSound(const void* data, size_t size, int bufferCount, bool isStatic) = 0;
-    virtual void removeSound(KCSound* sound) = 0;
+    // 1 removed and deleted, -1 unknown.
+    virtual int removeSound(KCSound* sound) = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/data/property_map.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/renderer.h"
+#include "engine/sound/sound_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -225,6 +226,8 @@ TEST_F(HeadlessApp, InitCreatesTheSingletonsAndShutdownClearsThem)
     EXPECT_NE(gRenderer, nullptr);
     EXPECT_NE(gFrameTimer, nullptr);
     EXPECT_NE(gResourceManager, nullptr);
+    EXPECT_NE(gSoundManager, nullptr);
+    EXPECT_NE(gSoundManager->getDevice(), nullptr);
     EXPECT_NE(resourceEventCallback, nullptr);
     EXPECT_NE(frameStepCallback, nullptr);
     EXPECT_EQ(gAppWindow->m_width, 1024);
@@ -238,6 +241,7 @@ TEST_F(HeadlessApp, InitCreatesTheSingletonsAndShutdownClearsThem)
     EXPECT_EQ(gRenderer, nullptr);
     EXPECT_EQ(gFrameTimer, nullptr);
     EXPECT_EQ(gResourceManager, nullptr);
+    EXPECT_EQ(gSoundManager, nullptr);
     EXPECT_EQ(gOptionsMap, nullptr);
     EXPECT_EQ(resourceEventCallback, nullptr);
     EXPECT_EQ(frameStepCallback, nullptr);

@@ -85,7 +85,7 @@ class FakeSounds : public KISoundFactory
         m_dataSeen = data;
         return m_objects.make(bytes);
     }
-    void removeSound(KCSound* sound) override { m_objects.drop(sound); }
+    int removeSound(KCSound* sound) override { return m_objects.drop(sound) ? 1 : -1; }
 
     FakeObjects<KCSound> m_objects;
     const void* m_dataSeen = nullptr;
