@@ -317,13 +317,14 @@ KES::KS_TEXTURE* KCRenderer::createTexture(int width, int height)
     return addTexture(texture, width, height);
 }
 
-KES::KS_TEXTURE* KCRenderer::textureFromImage(bool decoded, int width, int height, const void* pixels)
+KES::KS_TEXTURE* KCRenderer::textureFromImage(bool decoded, gpu::Image& image)
 {
     gpu::Texture* texture = nullptr;
+    int width = image.width, height = image.height;
     if (decoded && m_device)
     {
         texture = m_device->createTexture(width, height);
-        if (texture && !m_device->uploadTexture(texture, pixels))
+        if (texture && !m_device->uploadTexture(texture, std::move(image.pixels)))
         {
             m_device->releaseTexture(texture);
             texture = nullptr;
@@ -345,14 +346,14 @@ KES::KS_TEXTURE* KCRenderer::loadTextureFromFile(const std::string& path)
         return m_defaultTexture;
     gpu::Image image;
     const bool decoded = gpu::decodeImageFile(path, image);
-    return textureFromImage(decoded, image.width, image.height, image.pixels.data());
+    return textureFromImage(decoded, image);
 }
 
 KES::KS_TEXTURE* KCRenderer::loadTextureFromMemory(const void* data, size_t size, const char*)
 {
     gpu::Image image;
     const bool decoded = gpu::decodeImage(data, size, image);
-    return textureFromImage(decoded, image.width, image.height, image.pixels.data());
+    return textureFromImage(decoded, image);
 }
 
 int KCRenderer::releaseTexture(KES::KS_TEXTURE* texture)

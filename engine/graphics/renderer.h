@@ -14,6 +14,11 @@
 
 class KCCamera;
 
+namespace plat::gpu
+{
+struct Image;
+}
+
 namespace KES
 {
 struct KS_COLOR;
@@ -112,7 +117,8 @@ class KCRenderer : public KITextureFactory
     int createDevice();
     bool clear();
     KES::KS_TEXTURE* addTexture(plat::gpu::Texture* texture, int width, int height);
-    KES::KS_TEXTURE* textureFromImage(bool decoded, int width, int height, const void* pixels);
+    // Hands the decoded pixels over to the device, so they are not copied.
+    KES::KS_TEXTURE* textureFromImage(bool decoded, plat::gpu::Image& image);
     void appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
                      const uint16_t* indices, int indexCount);
     // The parts of appendBatch: whether the mesh opens a new run, the

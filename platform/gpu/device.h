@@ -283,6 +283,9 @@ class Device
     virtual Texture* createTexture(int width, int height) = 0;
     // Copies width * height * 4 bytes, top row first, A8R8G8B8.
     virtual bool uploadTexture(Texture* texture, const void* pixels) = 0;
+    // The same, taking over the caller's pixels (at least width * height * 4
+    // bytes) instead of copying them.
+    virtual bool uploadTexture(Texture* texture, std::vector<uint8_t>&& pixels) = 0;
     virtual void releaseTexture(Texture* texture) = 0;
     virtual void processPending() = 0;
 

@@ -199,3 +199,47 @@ TEST_F(GlRendererTest, DesktopSizedFullscreenIsLetterboxed)
     expectPixel(pixels, w, 955, 535, 0xFFFF0000u);
     expectPixel(pixels, w, 965, 545, 0xFFFFFFFFu);
 }
+
+// A frame equal to the one on screen is not drawn again; the picture stays,
+// and a texture filled anew shows at the next frame, while a draw recorded
+// before a fill in the same frame keeps the old pixels.
+TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
+{
+    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    const std::string png = pngOf(2, 2, red);
+    KES::KS_TEXTURE* texture = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+    ASSERT_NE(texture, renderer->getDefaultTexture());
+    const auto frame = [&](bool fillBetween)
+    {
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        draw(quad(0, 0, 64, 64, 0xFFFFFFFFu), texture, kPointWord);
+        // A draw of nothing visible changes nothing.
+        draw(quad(0, 0, 64, 64, 0x00FFFFFFu), nullptr, kUntextured);
+        if (fillBetween)
+            texture->upload(green);
+        draw(quad(64, 0, 64, 64, 0xFFFFFFFFu), texture, kPointWord);
+        renderer->endFrame();
+        return renderer->getDevice()->readPixels(0, 0, 128, 64);
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto pixels = frame(false);
+        expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
+        expectPixel(pixels, 128, 96, 32, 0xFFFF0000u);
+    }
+    auto pixels = frame(true);
+    expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
+    expectPixel(pixels, 128, 96, 32, 0xFF00FF00u);
+    pixels = frame(false);
+    expectPixel(pixels, 128, 32, 32, 0xFF00FF00u);
+    expectPixel(pixels, 128, 96, 32, 0xFF00FF00u);
+
+    // Released inside a frame that drew it: the frame still draws it.
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(0, 0, 64, 64, 0xFFFFFFFFu), texture, kPointWord);
+    EXPECT_EQ(renderer->releaseTexture(texture), 1);
+    renderer->endFrame();
+    pixels = renderer->getDevice()->readPixels(0, 0, 64, 64);
+    expectPixel(pixels, 64, 32, 32, 0xFF00FF00u);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include "platform/gpu/gl/gl_frame.h"
 #include "platform/gpu/matrix.h"
 
 namespace plat::gpu
@@ -68,7 +70,16 @@ class GlTexture final : public Texture
   public:
     GlTexture(int width, int height) : Texture(width, height) {}
     GLuint id = 0;
+    // A new number at every change of the contents, so a frame that draws
+    // it again is not taken for the one on screen.
+    uint32_t serial = 0;
 };
+
+uint32_t nextTextureSerial()
+{
+    static std::atomic<uint32_t> serial{0};
+    return ++serial;
+}
 
 struct PendingTextureOp
 {
@@ -116,38 +127,6 @@ GLenum glBlend(uint32_t blend)
 }
 } // namespace
 
-// A buffer sent to its GL buffer object just before a draw reads it: a
-// discard lock orphans the GL storage, so the GPU never waits for a draw
-// still reading the old contents.
-class GlBuffer final : public Buffer
-{
-  public:
-    GlBuffer(GLenum target, size_t bytes) : Buffer(bytes, target == GL_ELEMENT_ARRAY_BUFFER), m_target(target)
-    {
-        glGenBuffers(1, &m_id);
-        glBindBuffer(m_target, m_id);
-        glBufferData(m_target, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
-    }
-    ~GlBuffer() override { glDeleteBuffers(1, &m_id); }
-
-    // Sends what changed since the last draw; leaves the buffer bound.
-    void sync()
-    {
-        glBindBuffer(m_target, m_id);
-        size_t begin = 0, end = 0;
-        bool discarded = false;
-        takeWritten(begin, end, discarded);
-        if (discarded)
-            glBufferData(m_target, GLsizeiptr(size()), nullptr, GL_STREAM_DRAW);
-        if (end > begin)
-            glBufferSubData(m_target, GLintptr(begin), GLsizeiptr(end - begin), data() + begin);
-    }
-
-  private:
-    GLenum m_target;
-    GLuint m_id = 0;
-};
-
 class GlDevice final : public Device
 {
   public:
@@ -173,14 +152,15 @@ class GlDevice final : public Device
     bool clear(uint32_t argb, float depth, uint32_t stencil) override;
     bool endScene() override;
     bool present() override;
+    // The buffers live on the CPU: each draw copies what it reads into the
+    // frame, which goes to GL in one piece when the frame is presented.
     std::unique_ptr<Buffer> createVertexBuffer(size_t bytes) override
     {
-        return std::make_unique<GlBuffer>(GL_ARRAY_BUFFER, bytes);
+        return std::make_unique<Buffer>(bytes, false);
     }
     std::unique_ptr<Buffer> createIndexBuffer(size_t bytes) override
     {
-        glBindVertexArray(m_vao);
-        return std::make_unique<GlBuffer>(GL_ELEMENT_ARRAY_BUFFER, bytes);
+        return std::make_unique<Buffer>(bytes, true);
     }
     void setState(State state, uint32_t value) override { m_states[size_t(state)] = value; }
     uint32_t getState(State state) const override { return m_states[size_t(state)]; }
@@ -191,16 +171,17 @@ class GlDevice final : public Device
     void setTexture(Texture* texture) override { m_texture = static_cast<GlTexture*>(texture); }
     void setStreamSource(Buffer* vertices, int stride) override
     {
-        m_stream = static_cast<GlBuffer*>(vertices);
+        m_stream = vertices;
         m_stride = stride;
     }
-    void setIndices(Buffer* indices) override { m_indices = static_cast<GlBuffer*>(indices); }
+    void setIndices(Buffer* indices) override { m_indices = indices; }
     void setVertexFormat(uint32_t) override {}
     bool drawPrimitive(Primitive type, int startVertex, int primitiveCount) override;
     bool drawIndexedPrimitive(Primitive type, int baseVertex, int minIndex, int vertexCount, int startIndex,
                               int primitiveCount) override;
     Texture* createTexture(int width, int height) override;
     bool uploadTexture(Texture* texture, const void* pixels) override;
+    bool uploadTexture(Texture* texture, std::vector<uint8_t>&& pixels) override;
     void releaseTexture(Texture* texture) override;
     void processPending() override;
     std::vector<uint32_t> readPixels(int x, int y, int width, int height) override;
@@ -208,9 +189,13 @@ class GlDevice final : public Device
   private:
     bool makeTarget(int width, int height);
     void destroyTarget();
-    bool prepareDraw();
+    FrameCommand drawState() const;
     GLuint samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v);
-    void runOp(PendingTextureOp& op);
+    void runOp(PendingTextureOp& op, std::vector<PendingTextureOp>& ops, size_t at);
+    bool queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels);
+    void runPending(bool releases);
+    void renderFrame();
+    static int watchWindowEvents(void* device, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
@@ -231,20 +216,40 @@ class GlDevice final : public Device
     std::array<uint32_t, size_t(State::Count)> m_states{};
     std::array<std::array<float, 16>, 3> m_transforms{};
     GlTexture* m_texture = nullptr;
-    GlBuffer* m_stream = nullptr;
-    GlBuffer* m_indices = nullptr;
+    Buffer* m_stream = nullptr;
+    Buffer* m_indices = nullptr;
     int m_stride = kVertexStride;
     std::map<uint32_t, GLuint> m_samplers;
     std::mutex m_pendingLock;
     std::vector<PendingTextureOp> m_pending;
+    // Releases met while a frame is recorded wait until it is drawn, since
+    // its commands may still bind those textures.
+    std::vector<PendingTextureOp> m_heldReleases;
+    bool m_inScene = false;
+    // The frame being recorded and the one on screen. When a new frame
+    // equals the one on screen and the window kept its pixels, nothing is
+    // drawn or presented: an idle screen costs no fill at all.
+    GlFrame m_frame;
+    GlFrame m_shown;
+    // Commands of the recorded frame already drawn into the target (a
+    // read-back or a texture change inside the frame draws what came
+    // before it).
+    size_t m_renderedCommands = 0;
+    std::atomic<bool> m_damaged{true};
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
+    GLuint m_vertexObject = 0;
+    GLuint m_indexObject = 0;
     // Textures not yet released; the device deletes what is left at its end.
     std::set<GlTexture*> m_textures;
 };
 
 GlDevice::~GlDevice()
 {
+    SDL_DelEventWatch(&GlDevice::watchWindowEvents, this);
     SDL_GL_MakeCurrent(m_window, m_context);
-    processPending();
+    m_inScene = false;
+    runPending(true);
     for (GlTexture* t : m_textures)
     {
         if (t->id)
@@ -254,6 +259,10 @@ GlDevice::~GlDevice()
     for (auto& s : m_samplers)
         glDeleteSamplers(1, &s.second);
     destroyTarget();
+    if (m_vertexObject)
+        glDeleteBuffers(1, &m_vertexObject);
+    if (m_indexObject)
+        glDeleteBuffers(1, &m_indexObject);
     if (m_vao)
         glDeleteVertexArrays(1, &m_vao);
     if (m_program)
@@ -289,6 +298,14 @@ bool GlDevice::init(const PresentParams& params)
     glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_vertexObject);
+    glGenBuffers(1, &m_indexObject);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexObject);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexObject);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    SDL_AddEventWatch(&GlDevice::watchWindowEvents, this);
 
     if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
         SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic"))
@@ -354,6 +371,7 @@ bool GlDevice::reset(const PresentParams& params)
         return false;
     m_vsync = params.vsync;
     SDL_GL_SetSwapInterval(m_vsync ? 1 : 0);
+    m_damaged = true;
     return makeTarget(width, height);
 }
 
@@ -367,32 +385,47 @@ bool GlDevice::desktopSize(int& width, int& height) const
     return true;
 }
 
+// Window events that may have cost the window its pixels: the next frame is
+// drawn and presented even when it equals the one on screen. SDL calls this
+// on the thread that queues the event.
+int GlDevice::watchWindowEvents(void* device, SDL_Event* event)
+{
+    auto* self = static_cast<GlDevice*>(device);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(self->m_window))
+        return 0;
+    switch (event->window.event)
+    {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        self->m_damaged = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
 bool GlDevice::beginScene()
 {
     processPending();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glViewport(0, 0, m_width, m_height);
+    m_frame.clear();
+    m_renderedCommands = 0;
+    m_inScene = true;
     return true;
 }
 
 bool GlDevice::clear(uint32_t argb, float depth, uint32_t stencil)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                 float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
-    glClearDepth(depth);
-    glClearStencil(GLint(stencil));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    return glGetError() == GL_NO_ERROR;
+    m_frame.addClear(argb, depth, stencil);
+    return true;
 }
 
 bool GlDevice::endScene()
 {
-    glFlush();
     return true;
 }
 
@@ -400,13 +433,123 @@ bool GlDevice::present()
 {
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      (windowWidth == m_width && windowHeight == m_height) ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(m_window);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    const bool damaged =
+        m_damaged.exchange(false) || windowWidth != m_shownWidth || windowHeight != m_shownHeight;
+    const bool unchanged = !damaged && m_renderedCommands == 0 && m_frame.sameAs(m_shown);
+    if (!unchanged)
+    {
+        renderFrame();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          (windowWidth == m_width && windowHeight == m_height) ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(m_window);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        m_shownWidth = windowWidth;
+        m_shownHeight = windowHeight;
+    }
+    std::swap(m_frame, m_shown);
+    m_frame.clear();
+    m_renderedCommands = 0;
+    m_inScene = false;
+    runPending(true);
     return true;
+}
+
+// Draws the recorded commands not drawn yet into the target: the frame's
+// vertices and indices go to GL in one upload each, then every command runs
+// with the states it recorded.
+void GlDevice::renderFrame()
+{
+    runPending(false);
+    const std::vector<FrameCommand>& commands = m_frame.commands();
+    if (m_renderedCommands >= commands.size())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glViewport(0, 0, m_width, m_height);
+    glUseProgram(m_program);
+    glBindVertexArray(m_vao);
+    const std::vector<uint8_t>& vertices = m_frame.vertices();
+    const std::vector<uint16_t>& indices = m_frame.indices();
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexObject);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size()), vertices.empty() ? nullptr : vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexObject);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2),
+                 indices.empty() ? nullptr : indices.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+
+    const std::vector<const void*>& textures = m_frame.textures();
+    const FrameCommand* last = nullptr;
+    for (size_t i = m_renderedCommands; i < commands.size(); ++i)
+    {
+        const FrameCommand& c = commands[i];
+        if (c.kind == FrameCommand::Clear)
+        {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_TRUE);
+            glStencilMask(0xFF);
+            glClearColor(float((c.clearColor >> 16) & 0xFF) / 255.0f,
+                         float((c.clearColor >> 8) & 0xFF) / 255.0f, float(c.clearColor & 0xFF) / 255.0f,
+                         float(c.clearColor >> 24) / 255.0f);
+            glClearDepth(c.clearDepth);
+            glClearStencil(GLint(c.clearStencil));
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            continue;
+        }
+        if (!last || std::memcmp(last->transform, c.transform, sizeof(c.transform)) != 0)
+            glUniformMatrix4fv(m_transformLocation, 1, GL_FALSE, c.transform);
+        if (!last || last->blendEnable != c.blendEnable || last->srcBlend != c.srcBlend ||
+            last->destBlend != c.destBlend)
+        {
+            if (c.blendEnable)
+            {
+                glEnable(GL_BLEND);
+                glBlendFunc(glBlend(c.srcBlend), glBlend(c.destBlend));
+            }
+            else
+            {
+                glDisable(GL_BLEND);
+            }
+        }
+        if (!last || last->depthTest != c.depthTest)
+        {
+            if (c.depthTest)
+            {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+            }
+            else
+            {
+                glDisable(GL_DEPTH_TEST);
+            }
+        }
+        // Released textures wait for the end of the frame, so the pointer
+        // is still alive; one created this frame has its name by now.
+        const auto* texture = static_cast<const GlTexture*>(textures[i]);
+        const bool textured = texture && texture->id;
+        glUniform1i(m_texturedLocation, textured ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textured ? texture->id : 0);
+        glBindSampler(0, samplerFor(c.magFilter, c.minFilter, c.addressU, c.addressV));
+
+        const GLsizei stride = GLsizei(c.stride);
+        const uintptr_t base = c.vertexOffset;
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(base + uintptr_t(kVertexColorOffset)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + uintptr_t(kVertexUvOffset)));
+        const GLenum primitive = glPrimitive(Primitive(c.primitive));
+        if (c.kind == FrameCommand::IndexedDraw)
+            glDrawElements(primitive, GLsizei(c.count), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<void*>(uintptr_t(c.indexOffset) * 2));
+        else
+            glDrawArrays(primitive, 0, GLsizei(c.count));
+        last = &c;
+    }
+    m_renderedCommands = commands.size();
 }
 
 GLuint GlDevice::samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v)
@@ -429,79 +572,47 @@ GLuint GlDevice::samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v)
     return sampler;
 }
 
-bool GlDevice::prepareDraw()
+FrameCommand GlDevice::drawState() const
 {
-    processPending();
-    if (!m_stream)
-        return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glUseProgram(m_program);
-    glBindVertexArray(m_vao);
-
-    float worldView[16], all[16];
+    const auto state = [this](State s) { return m_states[size_t(s)]; };
+    FrameCommand c;
+    c.stride = uint32_t(m_stride);
+    c.blendEnable = state(State::BlendEnable) ? 1 : 0;
+    c.srcBlend = state(State::SrcBlend);
+    c.destBlend = state(State::DestBlend);
+    c.depthTest = state(State::DepthTest) ? 1 : 0;
+    c.magFilter = state(State::MagFilter);
+    c.minFilter = state(State::MinFilter);
+    c.addressU = state(State::AddressU);
+    c.addressV = state(State::AddressV);
+    c.textureSerial = m_texture ? m_texture->serial : 0;
+    float worldView[16];
     matrixMultiply(worldView, m_transforms[0].data(), m_transforms[1].data());
-    matrixMultiply(all, worldView, m_transforms[2].data());
     // Row-major data read as column-major is the transpose, which is what
     // a column-vector shader needs for a row-vector matrix.
-    glUniformMatrix4fv(m_transformLocation, 1, GL_FALSE, all);
-
-    m_stream->sync();
-    const GLsizei stride = GLsizei(m_stride);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(uintptr_t(kVertexColorOffset)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(uintptr_t(kVertexUvOffset)));
-
-    const auto state = [this](State s) { return m_states[size_t(s)]; };
-    if (state(State::BlendEnable))
-    {
-        glEnable(GL_BLEND);
-        glBlendFunc(glBlend(state(State::SrcBlend)), glBlend(state(State::DestBlend)));
-    }
-    else
-    {
-        glDisable(GL_BLEND);
-    }
-    if (state(State::DepthTest))
-    {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    }
-    else
-    {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDisable(GL_CULL_FACE);
-
-    const bool textured = m_texture && m_texture->id;
-    glUniform1i(m_texturedLocation, textured ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textured ? m_texture->id : 0);
-    glBindSampler(0, samplerFor(state(State::MagFilter), state(State::MinFilter), state(State::AddressU),
-                                state(State::AddressV)));
-    return true;
+    matrixMultiply(c.transform, worldView, m_transforms[2].data());
+    return c;
 }
 
 bool GlDevice::drawPrimitive(Primitive type, int startVertex, int primitiveCount)
 {
-    if (primitiveCount <= 0 || !prepareDraw())
+    if (primitiveCount <= 0 || !m_stream)
         return false;
-    glDrawArrays(glPrimitive(type), startVertex, primitiveCount * verticesPer(type));
+    FrameCommand state = drawState();
+    state.primitive = uint32_t(type);
+    m_frame.addDraw(state, m_texture, *m_stream, startVertex, primitiveCount * verticesPer(type));
     return true;
 }
 
 bool GlDevice::drawIndexedPrimitive(Primitive type, int baseVertex, int, int, int startIndex,
                                     int primitiveCount)
 {
-    if (primitiveCount <= 0 || !m_indices || !prepareDraw())
+    if (primitiveCount <= 0 || !m_indices || !m_stream)
         return false;
-    m_indices->sync();
-    glDrawElementsBaseVertex(glPrimitive(type), primitiveCount * verticesPer(type), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<void*>(uintptr_t(startIndex) * 2), baseVertex);
+    FrameCommand state = drawState();
+    state.primitive = uint32_t(type);
+    m_frame.addIndexedDraw(state, m_texture, *m_stream, baseVertex, *m_indices, startIndex,
+                           primitiveCount * verticesPer(type));
     return true;
 }
 
@@ -523,16 +634,43 @@ bool GlDevice::uploadTexture(Texture* texture, const void* pixels)
 {
     if (!texture || !pixels)
         return false;
-    auto* t = static_cast<GlTexture*>(texture);
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    return queueUpload(
+        static_cast<GlTexture*>(texture),
+        std::vector<uint8_t>(bytes, bytes + size_t(texture->width()) * size_t(texture->height()) * 4));
+}
+
+bool GlDevice::uploadTexture(Texture* texture, std::vector<uint8_t>&& pixels)
+{
+    if (!texture || pixels.size() < size_t(texture->width()) * size_t(texture->height()) * 4)
+        return false;
+    return queueUpload(static_cast<GlTexture*>(texture), std::move(pixels));
+}
+
+bool GlDevice::queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels)
+{
+    const bool mainThread = std::this_thread::get_id() == m_mainThread;
+    // Draws of this frame recorded before the change still show the old
+    // pixels: they are drawn first.
+    if (mainThread && m_inScene)
+    {
+        const std::vector<const void*>& drawn = m_frame.textures();
+        if (std::find(drawn.begin() + long(m_renderedCommands), drawn.end(), texture) != drawn.end())
+            renderFrame();
+    }
     PendingTextureOp op;
     op.kind = PendingTextureOp::Upload;
-    op.texture = t;
-    const auto* bytes = static_cast<const uint8_t*>(pixels);
-    op.pixels.assign(bytes, bytes + size_t(t->width()) * size_t(t->height()) * 4);
-    std::lock_guard<std::mutex> guard(m_pendingLock);
-    if (!m_textures.count(t))
-        return false;
-    m_pending.push_back(std::move(op));
+    op.texture = texture;
+    op.pixels = std::move(pixels);
+    {
+        std::lock_guard<std::mutex> guard(m_pendingLock);
+        if (!m_textures.count(texture))
+            return false;
+        m_pending.push_back(std::move(op));
+    }
+    // On the main thread the pixels go to GL at once and are freed.
+    if (mainThread)
+        processPending();
     return true;
 }
 
@@ -548,7 +686,7 @@ void GlDevice::releaseTexture(Texture* texture)
     m_pending.push_back(std::move(op));
 }
 
-void GlDevice::runOp(PendingTextureOp& op)
+void GlDevice::runOp(PendingTextureOp& op, std::vector<PendingTextureOp>& ops, size_t at)
 {
     GlTexture* t = op.texture;
     switch (op.kind)
@@ -558,6 +696,26 @@ void GlDevice::runOp(PendingTextureOp& op)
         glGenTextures(1, &t->id);
         glBindTexture(GL_TEXTURE_2D, t->id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        t->serial = nextTextureSerial();
+        // A texture filled right after its creation (the usual case: a
+        // decoded picture) gets its pixels in the one allocation; only one
+        // left unfilled is cleared.
+        for (size_t next = at + 1; next < ops.size(); ++next)
+        {
+            if (ops[next].texture != t)
+                continue;
+            if (ops[next].kind == PendingTextureOp::Upload)
+            {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_BGRA,
+                             GL_UNSIGNED_BYTE, ops[next].pixels.data());
+                ops[next].kind = PendingTextureOp::Create;
+                ops[next].texture = nullptr;
+                std::vector<uint8_t>().swap(ops[next].pixels);
+                return;
+            }
+            break;
+        }
         const std::vector<uint8_t> zero(size_t(t->width()) * size_t(t->height()) * 4, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      zero.data());
@@ -570,7 +728,9 @@ void GlDevice::runOp(PendingTextureOp& op)
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_BGRA, GL_UNSIGNED_BYTE,
                             op.pixels.data());
+            t->serial = nextTextureSerial();
         }
+        std::vector<uint8_t>().swap(op.pixels);
         break;
     case PendingTextureOp::Release:
         if (m_texture == t)
@@ -584,24 +744,47 @@ void GlDevice::runOp(PendingTextureOp& op)
 
 void GlDevice::processPending()
 {
+    runPending(!m_inScene);
+}
+
+// Runs the queued texture work in order; releases run only when asked,
+// else they wait for the frame being recorded to be drawn.
+void GlDevice::runPending(bool releases)
+{
     // GL calls belong to the thread that owns the context.
     if (std::this_thread::get_id() != m_mainThread)
         return;
     std::vector<PendingTextureOp> ops;
     {
         std::lock_guard<std::mutex> guard(m_pendingLock);
-        if (m_pending.empty())
+        if (m_pending.empty() && (!releases || m_heldReleases.empty()))
             return;
         ops.swap(m_pending);
     }
-    for (PendingTextureOp& op : ops)
-        runOp(op);
+    for (size_t i = 0; i < ops.size(); ++i)
+    {
+        if (!ops[i].texture)
+            continue;
+        if (ops[i].kind == PendingTextureOp::Release && !releases)
+            m_heldReleases.push_back(std::move(ops[i]));
+        else
+            runOp(ops[i], ops, i);
+    }
+    if (releases)
+    {
+        for (PendingTextureOp& op : m_heldReleases)
+            runOp(op, m_heldReleases, 0);
+        m_heldReleases.clear();
+    }
 }
 
 std::vector<uint32_t> GlDevice::readPixels(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
         return {};
+    // Inside a frame the target shows what was drawn so far.
+    if (m_inScene)
+        renderFrame();
     std::vector<uint32_t> rows(size_t(width) * size_t(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

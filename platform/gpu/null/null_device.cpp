@@ -348,6 +348,20 @@ bool NullDevice::uploadTexture(Texture* texture, const void* pixels)
     return true;
 }
 
+bool NullDevice::uploadTexture(Texture* texture, std::vector<uint8_t>&& pixels)
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    if (!m_liveTextures.count(texture))
+        return false;
+    auto* t = static_cast<NullTexture*>(texture);
+    const size_t bytes = size_t(t->width()) * size_t(t->height()) * 4;
+    if (pixels.size() < bytes)
+        return false;
+    pixels.resize(bytes);
+    t->pixels = std::move(pixels);
+    return true;
+}
+
 void NullDevice::releaseTexture(Texture* texture)
 {
     std::lock_guard<std::mutex> guard(m_textureLock);

@@ -109,6 +109,7 @@ class NullDevice final : public Device
                               int primitiveCount) override;
     Texture* createTexture(int width, int height) override;
     bool uploadTexture(Texture* texture, const void* pixels) override;
+    bool uploadTexture(Texture* texture, std::vector<uint8_t>&& pixels) override;
     void releaseTexture(Texture* texture) override;
     void processPending() override {}
     std::vector<uint32_t> readPixels(int x, int y, int width, int height) override;
