@@ -89,7 +89,11 @@ enum ParticleLook
     kParticleStar,
     kParticleCoin,
     kParticleConfetti, // four coloured flakes
-    kParticleRing
+    kParticleRing,
+    // One sheet of windows: a 4 x 2 grid of twinkle frames (0, 0)-(128, 64),
+    // a streak stored turned by a quarter (128, 0)-(192, 128) and a soft
+    // glow (192, 0)-(256, 64).
+    kParticleAtlas
 };
 
 enum Scene
@@ -183,6 +187,7 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({fx + "coin.png", 32, 32, 1, PictureKind::Particle, kParticleCoin});
     list.push_back({fx + "confetti.png", 16 * 4, 16, 4, PictureKind::Particle, kParticleConfetti});
     list.push_back({fx + "ring.png", 64, 64, 1, PictureKind::Particle, kParticleRing});
+    list.push_back({fx + "atlas.png", 256, 128, 1, PictureKind::Particle, kParticleAtlas});
     const char* sets[] = {"panel9", "dark9"};
     for (int set = 0; set < 2; ++set)
         for (int piece = 0; piece < 9; ++piece)

@@ -316,8 +316,36 @@ Canvas paintSpinner(const PictureEntry& e)
     }
     return c;
 }
+// The atlas's windows. The streak is painted upright (pointing right) and
+// stored turned, its upright left column becoming the stored bottom row, as
+// a window marked "turned" is read back.
+Canvas paintParticleAtlas(const PictureEntry& e)
+{
+    Canvas c(e.width, e.height);
+    for (int f = 0; f < 8; ++f)
+    {
+        const float cx = (f % 4) * 32 + 16.0f;
+        const float cy = (f / 4) * 32 + 16.0f;
+        const float grow = 0.45f + 0.55f * std::sin(kPi * (f + 1) / 9.0f);
+        const Box cell{(f % 4) * 32, (f / 4) * 32, (f % 4) * 32 + 32, (f / 4) * 32 + 32};
+        c.shadow(circle(cx, cy, 2.0f + 3.0f * grow), palette::white().withAlpha(0.8f), 6.0f, cell);
+        c.fill(star(cx, cy, 14.0f * grow, 2.2f, 4, f * kPi / 16.0f), palette::white(), cell);
+    }
+    Canvas streak(128, 64);
+    streak.fill(capsule(14.0f, 32.0f, 110.0f, 32.0f, 12.0f),
+                [](float x, float) { return palette::white().withAlpha(std::pow(x / 128.0f, 1.5f)); });
+    streak.shadow(circle(108.0f, 32.0f, 8.0f), palette::white(), 10.0f);
+    for (int j = 0; j < 128; ++j)
+        for (int i = 0; i < 64; ++i)
+            c.setPixel(128 + i, j, streak.pixel(127 - j, i));
+    c.shadow(circle(224.0f, 32.0f, 6.0f), palette::white(), 22.0f, {192, 0, 256, 64});
+    return c;
+}
+
 Canvas paintParticle(const PictureEntry& e)
 {
+    if (e.variant == kParticleAtlas)
+        return paintParticleAtlas(e);
     Canvas c(e.width, e.height);
     const float cx = e.width * 0.5f;
     const float cy = e.height * 0.5f;
