@@ -1,27 +1,19 @@
-#include <stdlib.h>
-
 #include <pugixml.hpp>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "engine/core/lifecycle.h"
-#include "engine/data/paths.h"
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/particle_library.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/particles_font.h"
 #include "engine/graphics/renderer.h"
 #include "fuzz/registry.h"
-#include "platform/gpu/null/null_device.h"
+#include "fuzz/scratch_resources.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // A font of a few digits and one small picture, for the effects a list names
 // ("f.xml" with "f.tga", and "p.tga").
 const char kFont[] =
@@ -32,73 +24,14 @@ const char kFont[] =
     "<char id=\"43\" x=\"16\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"2\" xadvance=\"9\"/>"
     "</chars></font>";
 
-std::string tga(int width, int height)
+kesfuzz::ScratchResources& world()
 {
-    std::string out(18, '\0');
-    out[2] = 2;
-    out[12] = char(width & 0xFF);
-    out[13] = char(width >> 8);
-    out[14] = char(height & 0xFF);
-    out[15] = char(height >> 8);
-    out[16] = 32;
-    out[17] = 0x28;
-    for (int i = 0; i < width * height; ++i)
-        out.append("\xFF\xFF\xFF\xFF", 4);
-    return out;
+    static kesfuzz::ScratchResources scratch("kes_fuzz_effects",
+                                             {{"f.xml", kFont},
+                                              {"f.tga", kesfuzz::solidTga(32, 32, "\xFF\xFF\xFF\xFF")},
+                                              {"p.tga", kesfuzz::solidTga(16, 8, "\xFF\xFF\xFF\xFF")}});
+    return scratch;
 }
-
-// The renderer on the null device and a resource manager over a scratch
-// "Resources" folder of this process (removed at exit).
-class World
-{
-  public:
-    World()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kes_fuzz_effects_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            return;
-        m_base = pattern;
-        const fs::path resources = fs::path(m_base) / "Resources";
-        std::error_code ignored;
-        fs::create_directories(resources, ignored);
-        std::ofstream(resources / "f.xml", std::ios::binary) << kFont;
-        std::ofstream(resources / "f.tga", std::ios::binary) << tga(32, 32);
-        std::ofstream(resources / "p.tga", std::ios::binary) << tga(16, 8);
-
-        plat::gpu::forceNullBackend(true);
-        m_renderer = std::make_unique<KCRenderer>();
-        if (m_renderer->init(nullptr, 0.1f, 0.0f) != 1)
-            return;
-        static_cast<plat::gpu::NullDevice*>(m_renderer->getDevice())->setRecordLimit(16);
-        m_paths = std::make_unique<KCPaths>(m_base, false);
-        m_resources = std::make_unique<KCResourceManager>(m_paths.get());
-        m_resources->setTextureFactory(m_renderer.get());
-        m_resources->mount("");
-        m_ready = true;
-    }
-    ~World()
-    {
-        if (gResourceManager == m_resources.get())
-            gResourceManager = nullptr;
-        m_resources.reset();
-        m_paths.reset();
-        m_renderer.reset();
-        std::error_code ignored;
-        if (!m_base.empty())
-            fs::remove_all(m_base, ignored);
-    }
-
-    bool ready() const { return m_ready; }
-    KCResourceManager* resources() const { return m_resources.get(); }
-    KCRenderer* renderer() const { return m_renderer.get(); }
-
-  private:
-    std::string m_base;
-    std::unique_ptr<KCRenderer> m_renderer;
-    std::unique_ptr<KCPaths> m_paths;
-    std::unique_ptr<KCResourceManager> m_resources;
-    bool m_ready = false;
-};
 
 bool finite(const KS_APARTICLE& p)
 {
@@ -116,8 +49,8 @@ bool finite(const KS_APARTICLE& p)
 // position, size or colour that is not a finite number stops the run.
 int fuzzEffectList(const uint8_t* data, size_t size)
 {
-    static World world;
-    if (!world.ready())
+    kesfuzz::ScratchResources& scratch = world();
+    if (!scratch.ready())
         return 0;
     pugi::xml_document document;
     if (!document.load_buffer(data, size))
@@ -127,7 +60,7 @@ int fuzzEffectList(const uint8_t* data, size_t size)
         return 0;
 
     KCResourceManager* savedResources = gResourceManager;
-    gResourceManager = world.resources();
+    gResourceManager = scratch.resources();
     {
         KCParticleLibrary library;
         library.load(root);
@@ -145,10 +78,10 @@ int fuzzEffectList(const uint8_t* data, size_t size)
         {
             gFrameTime = steps[frame % 4];
             library.updateAll();
-            if (world.renderer()->beginFrame() == 1)
+            if (scratch.renderer()->beginFrame() == 1)
             {
                 library.drawAll();
-                world.renderer()->endFrame();
+                scratch.renderer()->endFrame();
             }
             for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
             {
