@@ -23,6 +23,13 @@ bool validKey(int key)
 {
     return key >= 0 && key < KCInput::kKeyCount;
 }
+
+// Left, right and middle button: they type nothing, and a click between two
+// key presses must not wipe what the first key typed in this frame.
+bool isMouseButton(int key)
+{
+    return key == 1 || key == 2 || key == 4;
+}
 } // namespace
 
 KCInput::KCInput()
@@ -74,7 +81,7 @@ void KCInput::keyDown(int key, const std::wstring& typed)
         else
             ++counter;
     }
-    if (!isControlKey(key))
+    if (!isControlKey(key) && !isMouseButton(key))
     {
         int i = 0;
         for (; i < kTypedLength - 1 && i < static_cast<int>(typed.size()); ++i)

@@ -260,6 +260,19 @@ TEST_F(InputTest, ButtonsUseCodesOneTwoFour)
     }
 }
 
+TEST_F(InputTest, ButtonsLeaveTheTypedTextAlone)
+{
+    send(keyEvent(plat::EventType::KeyDown, 'Q', L"q"));
+    for (int button : {1, 2, 4})
+    {
+        gSeen.clear();
+        send(pointerEvent(plat::EventType::ButtonDown, 0, 0, button));
+        ASSERT_EQ(gSeen.size(), 1u) << button;
+        EXPECT_EQ(gSeen[0].typed, L'q') << button;
+        EXPECT_EQ(std::wstring(m_input.m_typedText), L"q") << button;
+    }
+}
+
 TEST_F(InputTest, PointerMovesKeepThePreviousPosition)
 {
     send(pointerEvent(plat::EventType::MouseMove, 10, 20));
@@ -348,5 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Windowed never maps, whatever the last fullscreen scale was.
                       LetterboxCase{1920, 1080, false, true, 0, 0, 0, {240, 0}, {240, 0}},
                       // Fullscreen at its own size keeps client coordinates.
-                      LetterboxCase{1920, 1080, true, false, 1.40625f, 240.0f, 0.0f, {240, 0}, {240, 0}}));
+                      LetterboxCase{1920, 1080, true, false, 1.40625f, 240.0f, 0.0f, {240, 0}, {240, 0}}),
+    [](const ::testing::TestParamInfo<LetterboxCase>& info)
+    {
+        const LetterboxCase& c = info.param;
+        return "Screen" + std::to_string(c.screenW) + "x" + std::to_string(c.screenH) +
+               (c.fullscreen ? "_Fullscreen" : "_Windowed") + (c.desktop ? "_DesktopSize" : "_OwnSize") +
+               "_At" + std::to_string(c.in.x) + "_" + std::to_string(c.in.y);
+    });
 } // namespace
