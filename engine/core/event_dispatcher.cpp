@@ -57,11 +57,19 @@ void KCEventDispatcher::flushQueued()
 {
     if (m_queue.empty())
         return;
-    std::vector<int> batch;
-    batch.swap(m_queue);
     beginDelivery();
-    for (size_t i = 0; i < batch.size(); ++i)
-        deliver<>(batch[i]);
+    // Round by round: the ids queued before the flush, then those their
+    // handlers queued, and so on, all in sending order. The cap keeps a
+    // handler that queues its own event again from holding the frame; what
+    // is still queued after the last round goes out at the next flush.
+    std::vector<int> batch;
+    for (int round = 0; round < kMaxFlushRounds && !m_queue.empty(); ++round)
+    {
+        batch.clear();
+        batch.swap(m_queue);
+        for (size_t i = 0; i < batch.size(); ++i)
+            deliver<>(batch[i]);
+    }
     endDelivery();
 }
 

@@ -33,9 +33,16 @@ class KCEventDispatcher
     // queued: append the id for the next flush; otherwise deliver at once.
     void send(int id, bool queued = false);
 
-    // Delivers the ids queued so far, in sending order, each to every
-    // listener before the next. Ids queued by handlers during the flush wait
-    // for the next flush, so a handler that re-queues cannot stall the frame.
+    // Rounds of delivery per flush at most: ids queued by handlers during a
+    // flush go out in the same flush, unless this many rounds have run.
+    static constexpr int kMaxFlushRounds = 16;
+
+    // Delivers the queued ids in sending order, each to every listener before
+    // the next. Ids that handlers queue meanwhile are appended and delivered
+    // in the same flush, up to kMaxFlushRounds rounds (the ids queued before
+    // the flush are the first round, those queued by its handlers the second,
+    // ...); the rest waits for the next flush, so a handler that re-queues
+    // its own event cannot hold the frame.
     void flushQueued();
 
     // Typed sends, always at once: an argument cannot wait in the queue, so

@@ -291,7 +291,7 @@ TEST_F(BoardTest, ReshuffleReturnsSlotCardsUnderThePairsRule)
     EXPECT_EQ(card(1)->getValue(), 0) << "fixed values stay";
 }
 
-TEST_F(BoardTest, ChainWinComesAtTheFlushAfterTheMove)
+TEST_F(BoardTest, ChainWinComesInTheFlushAfterTheMove)
 {
     start(gcDeck::kChainRule, false);
     ASSERT_TRUE(loadLevel(parseLevel(R"(<level numberOfCardsInStockPile="1" deck="12">
@@ -305,11 +305,11 @@ TEST_F(BoardTest, ChainWinComesAtTheFlushAfterTheMove)
     EXPECT_TRUE(card(1)->isRemoved());
     EXPECT_EQ(m_board->deck().getOpenCard(), card(1));
     EXPECT_EQ(m_board->drawList().size(), 1u) << "the card left the board for the open pile";
-    m_dispatcher->flushQueued(); // 14: the win test queues 15
-    EXPECT_TRUE(m_board->isComplete());
-    EXPECT_EQ(m_host->completed, 0);
+    // 14: the win test queues 15, which goes out in the same flush.
     m_dispatcher->flushQueued();
+    EXPECT_TRUE(m_board->isComplete());
     EXPECT_EQ(m_host->completed, 1);
+    EXPECT_TRUE(m_dispatcher->getQueue().empty());
     EXPECT_TRUE(card(1)->isFlying() || card(1)->queuedFlights() > 0) << "without waiting for the flight";
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_board->cardsDeck().slot(0).top(), card(1));

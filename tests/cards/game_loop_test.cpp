@@ -22,12 +22,13 @@ class GameLoopTest : public BoardFixture, public ::testing::WithParamInterface<L
 {
   protected:
     // One frame, watching for the moment the level is complete: the win
-    // test queues event 15, which the gameplay hears at the next flush.
+    // test queues event 15, which the gameplay hears at the next flush, or
+    // in the same flush when the win test itself ran inside one.
     void watchedFrame()
     {
         m_board->hoverTest();
         m_board->update();
-        checkComplete();
+        checkComplete(false);
         ASSERT_EQ(m_renderer->beginFrame(), 1);
         m_board->draw();
         m_renderer->endFrame();
@@ -37,16 +38,24 @@ class GameLoopTest : public BoardFixture, public ::testing::WithParamInterface<L
             m_checkAtFlush = false;
             EXPECT_EQ(m_host->completed, 1) << "delivered at the first flush after the win test";
         }
-        checkComplete();
+        checkComplete(true);
     }
 
-    void checkComplete()
+    void checkComplete(bool afterFlush)
     {
         if (!m_board->isComplete() || m_sawComplete)
             return;
         m_sawComplete = true;
-        EXPECT_EQ(m_host->completed, 0) << "event 15 is queued, not delivered at once";
         const std::vector<int>& queue = m_dispatcher->getQueue();
+        if (afterFlush)
+        {
+            // The win test ran on a queued event (the chain rule's card
+            // removal): the event 15 it queued went out in that same flush.
+            EXPECT_EQ(m_host->completed, 1) << "delivered in the flush that ran the win test";
+            EXPECT_EQ(std::count(queue.begin(), queue.end(), int(kEventLevelComplete)), 0);
+            return;
+        }
+        EXPECT_EQ(m_host->completed, 0) << "event 15 is queued, not delivered at once";
         EXPECT_EQ(std::count(queue.begin(), queue.end(), int(kEventLevelComplete)), 1);
         m_checkAtFlush = true;
     }

@@ -111,7 +111,28 @@ TEST_F(DispatcherTest, QueuedEventsWaitForTheFlushAndKeepTheirOrder)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(DispatcherTest, EventQueuedDuringAFlushWaitsForTheNextFlush)
+TEST_F(DispatcherTest, EventQueuedDuringAFlushIsDeliveredInTheSameFlush)
+{
+    Listener a("a", log), b("b", log);
+    for (Listener* l : {&a, &b})
+    {
+        l->listen<1>();
+        l->listen<2>();
+        l->listen<3>();
+        dispatcher.addListener(l);
+    }
+    // a's handler for 1 queues 3: it follows what was already queued.
+    a.listen<1>([&] { dispatcher.send(3, true); });
+
+    dispatcher.send(1, true);
+    dispatcher.send(2, true);
+    dispatcher.flushQueued();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "a:2", "b:2", "a:3", "b:3"}));
+    EXPECT_TRUE(dispatcher.getQueue().empty());
+    EXPECT_FALSE(dispatcher.isDelivering());
+}
+
+TEST_F(DispatcherTest, EventThatRequeuesItselfStopsAtTheRoundCapAndGoesOnNextFlush)
 {
     Listener a("a", log);
     // Re-queues itself every time: a flush that drained until empty would
@@ -121,11 +142,12 @@ TEST_F(DispatcherTest, EventQueuedDuringAFlushWaitsForTheNextFlush)
 
     dispatcher.send(5, true);
     dispatcher.flushQueued();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:5"}));
+    EXPECT_EQ(log.size(), static_cast<size_t>(KCEventDispatcher::kMaxFlushRounds));
     EXPECT_EQ(dispatcher.getQueue(), (std::vector<int>{5}));
+    EXPECT_FALSE(dispatcher.isDelivering());
 
     dispatcher.flushQueued();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:5", "a:5"}));
+    EXPECT_EQ(log.size(), static_cast<size_t>(2 * KCEventDispatcher::kMaxFlushRounds));
     EXPECT_EQ(dispatcher.getQueue().size(), 1u);
 }
 
