@@ -66,6 +66,13 @@ bool failStep(const std::string& name)
     abortIfXmlMissing(nullptr, name);
     return false;
 }
+
+// The window was closed while the loader's worker runs this: the remaining
+// steps are skipped, so the process can end without waiting for them.
+bool loadingStopped()
+{
+    return KCThread::stopRequested();
+}
 } // namespace
 
 // What the cards and the board ask of the game.
@@ -134,6 +141,8 @@ bool gcGame::init()
     KCPlayerList* players = gGameContext::getPlayerList();
     if (players != nullptr)
         players->load(gGameContext::getSaveFolder());
+    if (loadingStopped())
+        return false;
 
     pugi::xml_document* fonts = requireXml(kFontsFile);
     const pugi::xml_node fontList = fonts->child("fonts");
@@ -142,11 +151,15 @@ bool gcGame::init()
     releaseXml(fonts);
     if (!fontsLoaded)
         return failStep(kFontsFile);
+    if (loadingStopped())
+        return false;
 
     pugi::xml_document* strings = requireXml(kStringsFile);
     if (KCStringTable* table = gGameContext::getStringTable())
         table->load(strings);
     releaseXml(strings);
+    if (loadingStopped())
+        return false;
 
     // Sound hook: "data/share/main/other sound.xml" -> the sound library,
     // then its groups "music" and "sounds".
@@ -155,6 +168,8 @@ bool gcGame::init()
 
     if (gPackList* packs = gGameContext::getPackList())
         packs->scan();
+    if (loadingStopped())
+        return false;
 
     // Trophy hook: the edition's "trophies" document -> the trophy manager.
     // Leaderboard hook: the edition's "leaderboard" when not empty.
@@ -163,6 +178,8 @@ bool gcGame::init()
     pugi::xml_document* templateDocument = requireXml(templateName);
     m_template.readXml(firstElement(*templateDocument));
     releaseXml(templateDocument);
+    if (loadingStopped())
+        return false;
 
     if (players != nullptr)
     {
@@ -171,12 +188,16 @@ bool gcGame::init()
         else if (gGameContext::getEdition().getBool("default_player"))
             selectPlayer(createPlayer(L"player"));
     }
+    if (loadingStopped())
+        return false;
 
     // Tutorial hook: the edition's "tutorial" document -> the tutorial's
     // steps, with the tutorial bridge as its delegate.
 
     if (!m_cursor.load(kCursorFile))
         return failStep(kCursorFile);
+    if (loadingStopped())
+        return false;
 
     if (KCWindowManager* windows = gGameContext::getWindowManager())
     {
@@ -184,10 +205,14 @@ bool gcGame::init()
         if (!windows->loadWindowList(scenes))
             return failStep(scenes);
     }
+    if (loadingStopped())
+        return false;
 
     m_gameplay.reset(new gcGameplay(m_cardSheet.get(), &gcGame::relayPlayerPropertyChanged, this));
     if (!m_gameplay->init())
         return failStep(gGameContext::getEdition().getString("gameplay_windows"));
+    if (loadingStopped())
+        return false;
 
     startMusic();
     return true;

@@ -132,10 +132,20 @@ int loadGameWork(KES::KC_LOADER* loader)
     gcGame* game = gGameContext::getGame();
     if (game == nullptr || !game->init())
         return -112;
+    // Between the steps: a window closed meanwhile stops the work here (the
+    // exit callback is waiting for it), with the progress left short of 100.
+    if (loader->stopRequested())
+        return -112;
     game->prepareMenus();
+    if (loader->stopRequested())
+        return -112;
     game->preparePacks();
+    if (loader->stopRequested())
+        return -112;
     if (KCWindowManager* windows = gGameContext::getWindowManager())
         windows->refreshAll();
+    if (loader->stopRequested())
+        return -112;
     if (gOptionsMap != nullptr && gOptionsMap->has("level"))
         game->playLevelFile(gOptionsMap->get("level").getText());
     else
