@@ -3,6 +3,7 @@
 #include "platform/os/display.h"
 #include "platform/os/key_map.h"
 #include "platform/os/main_thread.h"
+#include "platform/os/utf8.h"
 
 #include <SDL.h>
 
@@ -53,41 +54,6 @@ bool ensureVideo()
     return ok;
 }
 
-std::wstring decodeUtf8(const char* text)
-{
-    std::wstring out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0)
-    {
-        unsigned c = *p++;
-        int extra = 0;
-        if (c >= 0xF0)
-        {
-            c &= 0x07;
-            extra = 3;
-        }
-        else if (c >= 0xE0)
-        {
-            c &= 0x0F;
-            extra = 2;
-        }
-        else if (c >= 0xC0)
-        {
-            c &= 0x1F;
-            extra = 1;
-        }
-        else if (c >= 0x80)
-        {
-            continue; // stray continuation byte
-        }
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra)
-            c = (c << 6) | (*p++ & 0x3F);
-        if (extra == 0)
-            out.push_back(static_cast<wchar_t>(c));
-    }
-    return out;
-}
-
 int buttonCode(Uint8 button)
 {
     switch (button)
@@ -135,7 +101,7 @@ void translate(const std::vector<SDL_Event>& in, std::vector<Event>& out)
             // key-down handler needs it, so the two become one event.
             if (e.type == SDL_KEYDOWN && i + 1 < in.size() && in[i + 1].type == SDL_TEXTINPUT)
             {
-                ev.text = decodeUtf8(in[i + 1].text.text);
+                ev.text = decodeUtf8(in[i + 1].text.text, SDL_strlen(in[i + 1].text.text));
                 ++i;
             }
             if (ev.key != 0)

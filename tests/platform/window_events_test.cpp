@@ -2,6 +2,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/input.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/text.h"
 #include "platform/os/events.h"
 #include "platform/os/main_thread.h"
 #include "platform/os/window.h"
@@ -109,6 +110,19 @@ TEST_F(WindowEvents, NonLatinTextIsDecoded)
     EXPECT_EQ(out[0].key, 'A');
     EXPECT_EQ(out[0].text, std::wstring(1, wchar_t(0x424)));
     EXPECT_TRUE(out[0].capsLock);
+}
+
+TEST_F(WindowEvents, TypedTextIsDecodedAsDataTextIs)
+{
+    // An overlong slash, a letter, then a sequence cut short: the same wide
+    // text the data reader makes of those bytes.
+    const char* bytes = "\xC0\xAF"
+                        "a"
+                        "\xE2\x82";
+    auto out = pump({keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), textEvent(bytes)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].text, utf8ToWide(bytes));
+    EXPECT_EQ(out[0].text, (std::wstring{wchar_t(0xFFFD), L'a', wchar_t(0xFFFD)}));
 }
 
 TEST_F(WindowEvents, ControlKeysAndRepeatsComeWithoutText)
