@@ -293,8 +293,9 @@ bool gGameContext::init(const std::string& settingsName)
     gContextState::State& s = gContextState::get();
     for (Manager manager : kCreateOrder)
     {
-        record("create", manager);
         createManager(manager);
+        // After the step, so that a recorder can see what the step made.
+        record("create", manager);
     }
     // not built yet: the window manager's sound callback, playing the named
     // sound of the group "sounds" through the sound library when it exists.
@@ -329,8 +330,8 @@ void gGameContext::free()
 {
     for (Manager manager : kFreeOrder)
     {
-        record("delete", manager);
         deleteManager(manager);
+        record("delete", manager);
     }
     gContextState::get().cardFaces.clear();
 }

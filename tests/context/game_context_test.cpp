@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/data/plist.h"
@@ -28,17 +31,88 @@ const std::vector<std::string> kFreeOrder = {
     "delete leaderboards",
 };
 
-using GameContextInit = ContextFixture;
+struct ManagerProbe
+{
+    const char* name;
+    bool (*exists)();
+};
 
-TEST_F(GameContextInit, CreatesAndFreesTheManagersInTheirOrdersOnTheSampleSet)
+const ManagerProbe kManagers[] = {
+    {"leaderboards", [] { return gGameContext::getLeaderboards() != nullptr; }},
+    {"pack_list", [] { return gGameContext::getPackList() != nullptr; }},
+    {"sound_library", [] { return gGameContext::getSoundLibrary() != nullptr; }},
+    {"event_dispatcher", [] { return gGameContext::getEventDispatcher() != nullptr; }},
+    {"trophy_manager", [] { return gGameContext::getTrophyManager() != nullptr; }},
+    {"string_table", [] { return gGameContext::getStringTable() != nullptr; }},
+    {"player_list", [] { return gGameContext::getPlayerList() != nullptr; }},
+    {"window_manager", [] { return gGameContext::getWindowManager() != nullptr; }},
+    {"font_manager", [] { return gGameContext::getFontManager() != nullptr; }},
+    {"tutorial", [] { return gGameContext::getTutorial() != nullptr; }},
+    {"game", [] { return gGameContext::getGame() != nullptr; }},
+    {"particle_library", [] { return gGameContext::getParticleLibrary() != nullptr; }},
+    {"ears", [] { return gGameContext::getEarTile() != nullptr || gGameContext::getEarLine() != nullptr; }},
+};
+
+// Managers whose classes are not in the tree yet: the context leaves them
+// null. Whoever wires one in takes it off this list.
+const std::set<std::string> kNotBuiltYet = {"leaderboards", "sound_library", "trophy_manager", "tutorial",
+                                            "particle_library"};
+
+// The managers that exist, by name.
+std::set<std::string> existingManagers()
+{
+    std::set<std::string> names;
+    for (const ManagerProbe& probe : kManagers)
+        if (probe.exists())
+            names.insert(probe.name);
+    return names;
+}
+
+class GameContextOrder : public ContextFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ContextFixture::SetUp();
+        // Each entry comes right after its step: what exists at that moment
+        // shows that the step made (or freed) its manager, and no other.
+        gGameContext::setRecorder(
+            [this](const std::string& entry)
+            {
+                m_record.push_back(entry);
+                m_existing.push_back(existingManagers());
+            });
+    }
+
+    // What must exist after each of the entries, when every manager before
+    // it (and it) has been made, or freed.
+    std::vector<std::set<std::string>> expectedAfter(const std::vector<std::string>& order,
+                                                     std::set<std::string> existing, bool creating)
+    {
+        std::vector<std::set<std::string>> expected;
+        for (const std::string& entry : order)
+        {
+            const std::string name = entry.substr(entry.find(' ') + 1);
+            if (creating && kNotBuiltYet.count(name) == 0)
+                existing.insert(name);
+            if (!creating)
+                existing.erase(name);
+            expected.push_back(existing);
+        }
+        return expected;
+    }
+
+    std::vector<std::set<std::string>> m_existing;
+};
+
+TEST_F(GameContextOrder, CreatesAndFreesTheManagersInTheirOrdersOnTheSampleSet)
 {
     startResources();
+    ASSERT_TRUE(existingManagers().empty());
     ASSERT_TRUE(gGameContext::init("game.plist"));
     EXPECT_EQ(m_record, kInitOrder);
+    EXPECT_EQ(m_existing, expectedAfter(kInitOrder, {}, true));
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_NE(gGameContext::getEventDispatcher(), nullptr);
-    EXPECT_NE(gGameContext::getStringTable(), nullptr);
-    EXPECT_NE(gGameContext::getFontManager(), nullptr);
     EXPECT_NE(gGameContext::getEarTile(), nullptr);
     EXPECT_NE(gGameContext::getEarLine(), nullptr);
     EXPECT_EQ(gGameContext::getRuleMode(), 0);
@@ -47,17 +121,19 @@ TEST_F(GameContextInit, CreatesAndFreesTheManagersInTheirOrdersOnTheSampleSet)
     EXPECT_FALSE(gGameContext::getCardFaces().empty());
 
     m_record.clear();
+    m_existing.clear();
+    const std::set<std::string> before = existingManagers();
     gGameContext::free();
     EXPECT_EQ(m_record, kFreeOrder);
-    EXPECT_EQ(gGameContext::getEventDispatcher(), nullptr);
-    EXPECT_EQ(gGameContext::getStringTable(), nullptr);
-    EXPECT_EQ(gGameContext::getFontManager(), nullptr);
-    EXPECT_EQ(gGameContext::getEarTile(), nullptr);
-    EXPECT_EQ(gGameContext::getEarLine(), nullptr);
+    EXPECT_EQ(m_existing, expectedAfter(kFreeOrder, before, false));
+    EXPECT_TRUE(existingManagers().empty());
 
     // Freeing again finds nothing left to delete.
     gGameContext::free();
+    EXPECT_TRUE(existingManagers().empty());
 }
+
+using GameContextInit = ContextFixture;
 
 TEST_F(GameContextInit, ChainEditionSelectsTheChainRule)
 {
