@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -49,10 +50,26 @@ char versionOnDisk(const std::string& folder)
     return static_cast<char>(letter);
 }
 
+// Reads one byte; false at the end of the stream.
+bool readReport(int fd)
+{
+    char byte = 0;
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got == 1)
+            return true;
+        if (got == 0 || errno != EINTR)
+            return false;
+    }
+}
+
 using PlayersFileKill = SaveFolderTest;
 
 // The game saves after every scored pair; a kill at any moment must leave
-// either the old file or the new one.
+// either the old file or the new one. The child reports each finished save
+// through a pipe, so the kills land after a known save whatever the speed of
+// the machine, and the file must hold that save or the one after it.
 TEST_F(PlayersFileKill, KilledWhileSavingLeavesTheOldOrTheNewFile)
 {
     KCPlayerList versionA;
@@ -63,29 +80,52 @@ TEST_F(PlayersFileKill, KilledWhileSavingLeavesTheOldOrTheNewFile)
     ASSERT_EQ(versionOnDisk(path()), 'a');
 
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delay(0, 8000);
+    std::uniform_int_distribution<int> reportsBeforeKill(1, 4);
+    std::uniform_int_distribution<int> delay(0, 3000);
     int sawA = 0;
     int sawB = 0;
     for (int round = 0; round < 200; ++round)
     {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            ::close(reports[0]);
             for (unsigned n = 0;; ++n)
+            {
                 (n % 2 ? versionA : versionB).save(path());
+                const char done = 1;
+                if (::write(reports[1], &done, 1) != 1)
+                    _exit(1);
+            }
         }
+        ::close(reports[1]);
+        const int wanted = reportsBeforeKill(random);
+        int saves = 0;
+        while (saves < wanted && readReport(reports[0]))
+            ++saves;
+        ASSERT_EQ(saves, wanted) << "round " << round << ": the child stopped saving";
         usleep(static_cast<useconds_t>(delay(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        // Every save the child finished before it died.
+        while (readReport(reports[0]))
+            ++saves;
+        ::close(reports[0]);
 
+        // The last finished save, or the next one when the kill came between
+        // its rename and its report, never a mix or a broken file.
         const char version = versionOnDisk(path());
-        ASSERT_TRUE(version == 'a' || version == 'b') << "round " << round;
+        ASSERT_TRUE(version == 'a' || version == 'b')
+            << "round " << round << ", killed after " << saves << " saves";
         (version == 'a' ? sawA : sawB) += 1;
     }
-    // Both versions turn up, so the kills did land during the saves.
+    // Both versions turn up: the kills land after odd saves (b) and even
+    // ones (a) alike.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
 }
