@@ -13,12 +13,17 @@ KC_LOADER::~KC_LOADER()
 
 void KC_LOADER::stopWorker()
 {
-    // A worker that ended by itself keeps its record until the process ends.
-    if (m_thread != nullptr && m_thread->getExitCode() == KCThread::kStillActive)
+    if (m_thread == nullptr)
+        return;
+    if (m_thread->getExitCode() == KCThread::kStillActive)
     {
         if (m_thread->terminate())
             m_thread = nullptr;
+        return;
     }
+    // A worker that ended by itself keeps its record until the process
+    // ends, but is joined now rather than left for the system to hold.
+    m_thread->join();
 }
 
 int KC_LOADER::threadMain(void* loader)

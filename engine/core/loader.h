@@ -14,7 +14,8 @@ class KC_LOADER
     typedef int (*WorkFunction)(KC_LOADER* loader);
 
     explicit KC_LOADER(WorkFunction work);
-    // Stops and joins a worker that still runs (its exit code becomes -113).
+    // Stops and joins a worker that still runs (its exit code becomes -113)
+    // and joins one that has ended.
     // A derived loader whose work uses its own members calls stopWorker() in
     // its destructor, before those members go.
     virtual ~KC_LOADER();

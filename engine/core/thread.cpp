@@ -85,6 +85,15 @@ bool KCThread::stop()
     return true;
 }
 
+bool KCThread::join()
+{
+    if (tCurrent == this)
+        return false;
+    if (m_thread.joinable())
+        m_thread.join();
+    return true;
+}
+
 bool KCThread::terminate()
 {
     if (!stop())

@@ -37,6 +37,11 @@ class KCThread
     // -113 when it was still running when asked. False from the thread itself.
     bool stop();
 
+    // Waits for a thread whose function has returned (or is returning), so
+    // the system can free it; the record stays in the list. False from the
+    // thread itself.
+    bool join();
+
     // For the running work: true once its thread was asked to stop. False on
     // threads that are not ours (the main thread).
     static bool stopRequested();

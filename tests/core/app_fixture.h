@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 // Runs the application headless (SDL dummy video, null GPU device) on a
@@ -15,9 +16,11 @@
 class HeadlessApp : public ::testing::Test
 {
   protected:
-    static unsigned& clock()
+    // The sound thread sleeps through the same handler as the main loop,
+    // so both threads move and read it.
+    static std::atomic<unsigned>& clock()
     {
-        static unsigned now = 0;
+        static std::atomic<unsigned> now{0};
         return now;
     }
 
@@ -26,7 +29,7 @@ class HeadlessApp : public ::testing::Test
         setenv("KES_HEADLESS", "1", 1);
         // Start near the wrap so that every loop test also crosses it.
         clock() = 0xFFFFFF00u;
-        setTimeSource([] { return clock(); });
+        setTimeSource([] { return clock().load(); });
         setSleepHandler([](unsigned ms) { clock() += ms; });
         KCApplication& app = KCApplication::instance();
         app.m_updateRateCap = 0;
