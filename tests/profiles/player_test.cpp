@@ -102,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"subtract", "player_money", 20, 15, 40, 0, 40, {"player_money"}},
         CounterCase{"subtract", "player_money", 15, 15, 40, 0, 40, {"player_money"}},
         CounterCase{"subtract", "player_money", 4, 15, 40, 11, 40, {"player_money"}},
-        CounterCase{"set", "player_money", 3, 15, 40, 3, 40, {"player_money"}}));
+        CounterCase{"set", "player_money", 3, 15, 40, 3, 40, {"player_money"}}),
+    [](const ::testing::TestParamInfo<CounterCase>& info)
+    {
+        return std::string(info.param.operation) + "_" + info.param.name + "_" +
+               std::to_string(info.param.amount) + "_from_" + std::to_string(info.param.money);
+    });
 
 TEST(PlayerProfile, MissingKeysCountAsZero)
 {

@@ -169,7 +169,13 @@ TEST_P(SampleCardSheet, CellsHoldTheirPictures)
 
 INSTANTIATE_TEST_SUITE_P(BothFaceSets, SampleCardSheet,
                          ::testing::Values("data/share/image/cards/faces_classic.png",
-                                           "data/share/image/cards/faces_large.png"));
+                                           "data/share/image/cards/faces_large.png"),
+                         [](const ::testing::TestParamInfo<std::string>& info)
+                         {
+                             std::string name = info.param;
+                             name = name.substr(name.rfind('/') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(SampleCheckBox, CheckMarkFrameIsTransparentAroundTheMark)
 {
