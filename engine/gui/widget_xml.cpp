@@ -15,6 +15,8 @@
 #include "engine/gui/gui_root.h"
 #include "engine/gui/image.h"
 #include "engine/gui/label.h"
+#include "engine/gui/line_box.h"
+#include "engine/gui/list_box.h"
 #include "engine/gui/page_number.h"
 #include "engine/gui/panel.h"
 
@@ -37,9 +39,8 @@ struct LoaderEntry
 };
 
 // The kinds this engine builds from widget lists. Kinds whose widgets do not
-// exist yet ("LINEBOX", "LISTBOX", "PROGRESS_BAR", "SIMPLESLIDER",
-// "SLIDER13") are skipped like unknown names until their
-// loaders join the table.
+// exist yet ("PROGRESS_BAR", "SIMPLESLIDER", "SLIDER13") are skipped like
+// unknown names until their loaders join the table.
 const LoaderEntry kLoaders[] = {
     {"WLABEL", &createLabelFromXml},
     {"IMAGE", &createImageFromXml},
@@ -49,6 +50,8 @@ const LoaderEntry kLoaders[] = {
     {"PANEL", &createPanelFromXml},
     {"PANEL9", &createPanel9FromXml},
     {"PAGE_NUMBER", &createPageNumberFromXml},
+    {"LINEBOX", &createLineboxFromXml},
+    {"LISTBOX", &createListboxFromXml},
 };
 
 bool hasAll(const pugi::xml_node& element, std::initializer_list<const char*> keys)
@@ -56,6 +59,27 @@ bool hasAll(const pugi::xml_node& element, std::initializer_list<const char*> ke
     for (const char* key : keys)
         if (!element.attribute(key))
             return false;
+    return true;
+}
+
+// "A R G B" as four decimal numbers; false unless all four are there.
+bool readArgb(const pugi::xml_attribute& attribute, KES::KS_COLOR& color)
+{
+    const std::deque<std::string> parts = splitString(attribute.as_string(), ' ');
+    int v[4] = {};
+    int n = 0;
+    for (const std::string& part : parts)
+    {
+        if (part.empty())
+            continue;
+        if (n == 4)
+            break;
+        v[n++] = parseIntC(part.c_str());
+    }
+    if (n < 4)
+        return false;
+    color = KES::KS_COLOR((uint32_t(v[0] & 0xFF) << 24) | (uint32_t(v[1] & 0xFF) << 16) |
+                          (uint32_t(v[2] & 0xFF) << 8) | uint32_t(v[3] & 0xFF));
     return true;
 }
 
@@ -200,6 +224,77 @@ KC_GUI_OBJECT* createPanel9FromXml(const pugi::xml_node& element)
     panel->setMovable(element.attribute("MOVABLE").as_bool(false));
     applyCommonWidgetAttributes(panel, element);
     return panel;
+}
+
+KC_GUI_OBJECT* createLineboxFromXml(const pugi::xml_node& element)
+{
+    if (!hasAll(element, {"ID", "TEXTURE", "FONT", "FONT_TEXTURE"}))
+        return nullptr;
+    auto* box = new KES::KC_GUI_LINEBOX(
+        element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string(),
+        element.attribute("FONT_TEXTURE").as_string(), element.attribute("FONT").as_string());
+    applyCommonWidgetAttributes(box, element);
+    if (const pugi::xml_attribute a = element.attribute("MAXLEN"))
+        box->setMaxLength(a.as_int());
+    if (const pugi::xml_attribute a = element.attribute("MAXLENPIX"))
+        box->setMaxWidth(a.as_int());
+    if (const pugi::xml_attribute a = element.attribute("TEXT"))
+        box->setText(utf8ToWide(a.as_string()));
+    if (const pugi::xml_attribute a = element.attribute("CARRY_BLINK_TIME"))
+        box->setBlinkPeriod(a.as_float());
+    KES::KS_COLOR color;
+    if (readArgb(element.attribute("FONT_COLOR"), color))
+        box->setFontColor(color);
+    if (const pugi::xml_attribute a = element.attribute("ALIGNMENT"))
+    {
+        const std::string value = a.as_string();
+        box->setAlignment(value == "RIGHT" ? 5 : value == "CENTER" ? 4 : 3);
+    }
+    if (const pugi::xml_node area = element.child("INPUT_AREA"))
+    {
+        const std::deque<std::string> parts = splitString(area.text().as_string(), ' ');
+        float v[4] = {4.0f, 4.0f, 4.0f, 4.0f};
+        int n = 0;
+        for (const std::string& part : parts)
+            if (!part.empty() && n < 4)
+                v[n++] = float(parseDoubleC(part.c_str()));
+        if (n == 4)
+            box->setInputArea(v[0], v[1], v[2], v[3]);
+    }
+    return box;
+}
+
+KC_GUI_OBJECT* createListboxFromXml(const pugi::xml_node& element)
+{
+    if (!hasAll(element, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT", "FONT_TEXTURE"}))
+        return nullptr;
+    auto* list = new KES::KC_GUI_LISTBOX(
+        element.attribute("ID").as_int(), element.attribute("LIST_TEXTURE").as_string(),
+        element.attribute("PANEL_TEXTURE").as_string(), element.attribute("SLIDER12_TEXTURE").as_string(),
+        element.attribute("FONT_TEXTURE").as_string(), element.attribute("FONT").as_string(),
+        element.attribute("SLIDER_BTN_DIST").as_float(1.5f));
+    applyCommonWidgetAttributes(list, element);
+    for (pugi::xml_node item = element.child("ITEMS").first_child(); item; item = item.next_sibling())
+        if (item.type() == pugi::node_element)
+            list->addRowUtf8(item.text().as_string());
+    if (const pugi::xml_attribute a = element.attribute("VISIBLE_COUNT"))
+        list->setVisibleCount(int32_t(a.as_uint()));
+    if (const pugi::xml_attribute a = element.attribute("LEFT_MARGIN"))
+        list->setLeftMargin(a.as_int());
+    if (const pugi::xml_attribute a = element.attribute("UPPER_MARGIN"))
+        list->setUpperMargin(a.as_int());
+    KES::KS_COLOR color;
+    if (readArgb(element.attribute("FONT_COLOR"), color))
+        list->setFontColor(color);
+    if (readArgb(element.attribute("FONT_SELECTED_COLOR"), color))
+        list->setSelectedColor(color);
+    const pugi::xml_attribute rowTexture = element.attribute("ROW_TEXTURE");
+    const pugi::xml_attribute drawCount = element.attribute("DRAW_COUNT");
+    if (rowTexture && drawCount)
+        list->setRowTexture(rowTexture.as_string(), drawCount.as_int());
+    if (const pugi::xml_attribute a = element.attribute("MAX_ROW"))
+        list->setMaxRows(a.as_uint());
+    return list;
 }
 
 void loadGuiFromXml(KCGuiRoot* root, const pugi::xml_node& node, const char* name)

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "engine/gui/window.h"
+#include "engine/gui/window_editbox.h"
 #include "engine/gui/window_manager.h"
 #include "engine/gui/window_simple.h"
 #include "game/logic/game.h"
@@ -17,6 +18,7 @@
 #include "game/screens/mode_select_window.h"
 #include "game/screens/packs_window.h"
 #include "game/screens/pause_window.h"
+#include "game/screens/players_window.h"
 #include "game/screens/title_window.h"
 
 namespace gScreenNames
@@ -69,6 +71,8 @@ const FactoryEntry kFactory[] = {
     {"SG_WINDOW_TITLE", &make<SG_WINDOW_TITLE>},
     {"SG_WINDOW_LEVEL", &make<SG_WINDOW_LEVEL>},
     {"G_WINDOW_SIMPLE", &make<KCWindow_Simple>},
+    {"G_WINDOW_EDITBOX", &make<KCWindow_Editbox>},
+    {"SG_WINDOW_PLAYERS", &make<SG_WINDOW_PLAYERS>},
     {"SG_WINDOW_CONFIRM_EX", &make<SG_WINDOW_CONFIRM_EX>},
     {"SG_WINDOW_GAME_MODE", &make<SG_WINDOW_GAME_MODE>},
     {"SG_WINDOW_PAUSE", &make<SG_WINDOW_PAUSE>},

@@ -10,9 +10,12 @@
 #include "engine/gui/gui_input.h"
 #include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
+#include "engine/gui/window_editbox.h"
 #include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
 #include "game/logic/game_context.h"
 #include "game/logic/player.h"
+#include "game/logic/player_list.h"
 #include "game/screens/screen_factory.h"
 
 namespace
@@ -63,17 +66,64 @@ void SG_WINDOW_TITLE::hideTitleGroup()
     hideScreen(gScreenNames::kTitleLogo);
 }
 
-void SG_WINDOW_TITLE::askForName(int)
+void SG_WINDOW_TITLE::askForName(int button)
 {
     KCWindow* entry = showScreen(gScreenNames::kPlayerEnterName);
-    if (!entry)
+    auto* editbox = dynamic_cast<KCWindow_Editbox*>(entry);
+    if (!editbox)
         return;
     m_nameError = entry->getGuiRoot()->findById(kNameErrorWidget);
     if (m_nameError)
         m_nameError->setVisible(false);
-    // The edit-box window that takes the name, checks it against the player
-    // list and continues the button's route is not part of this build yet:
-    // without it the entry window only shows.
+    m_nameButton = button;
+    editbox->setValidator(this, &SG_WINDOW_TITLE::acceptName);
+    editbox->setResultCallback(this, &SG_WINDOW_TITLE::onNameEntered);
+}
+
+bool SG_WINDOW_TITLE::acceptName(void*, const std::wstring& name)
+{
+    const KCPlayerList* players = gGameContext::getPlayerList();
+    return !players || players->findByName(name) == nullptr;
+}
+
+void SG_WINDOW_TITLE::showWithReturn(int button)
+{
+    // The options and shop windows take the return entry {title,
+    // returnToMainMenu} once their classes exist; until then their
+    // placeholders come back through their own buttons.
+    showScreen(button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
+}
+
+void SG_WINDOW_TITLE::onNameEntered(void* user, bool accepted, const std::wstring& name)
+{
+    auto* self = static_cast<SG_WINDOW_TITLE*>(user);
+    const int button = self->m_nameButton;
+    gcGame* game = screensGame();
+    if (!accepted)
+    {
+        // Options and shop hid the menu before asking: bring it back.
+        if (button != kPlay)
+        {
+            hideScreen(gScreenNames::kPlayerEnterName);
+            if (game)
+                game->showMainMenu(false);
+        }
+        return;
+    }
+    if (!game)
+        return;
+    gPlayer_Solitaire* profile = game->createPlayer(name);
+    if (!profile)
+        return;
+    game->selectPlayer(profile);
+    game->save();
+    if (button == kPlay)
+    {
+        showScreen(gScreenNames::kModeSelect);
+        hideScreen(self->m_name);
+        return;
+    }
+    self->showWithReturn(button);
 }
 
 void SG_WINDOW_TITLE::onButton(int widgetId)
@@ -98,10 +148,7 @@ void SG_WINDOW_TITLE::onButton(int widgetId)
             askForName(widgetId);
             return;
         }
-        // The options and shop windows take the return entry {title,
-        // returnToMainMenu} once their classes exist; until then their
-        // placeholders come back through their own buttons.
-        showScreen(widgetId == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
+        showWithReturn(widgetId);
         return;
     case kExit:
         askToQuit();

@@ -43,8 +43,14 @@ class SG_WINDOW_TITLE : public KCWindow
     // Opens the name entry when no profile is current; the button's route
     // continues once a profile has been made.
     void askForName(int button);
+    static bool acceptName(void* self, const std::wstring& name);
+    static void onNameEntered(void* self, bool accepted, const std::wstring& name);
+    // Shows the options or the shop with the return entry to the main menu.
+    void showWithReturn(int button);
 
     KES::KC_GUI_OBJECT* m_nameError = nullptr;
+    // The button whose route waits for the name.
+    int m_nameButton = 0;
 };
 
 // Shows and hides nothing: the quit question of the title and the banner.

@@ -17,6 +17,10 @@ enum class EventType
     Close,
 };
 
+// The key number of a character that came without a key of its own (an
+// input method, a remapped or synthetic key): it goes down and up at once.
+constexpr int kTextOnlyKey = 231;
+
 struct Event
 {
     EventType type = EventType::Close;

@@ -81,6 +81,24 @@ void pushClose(std::vector<Event>& out, size_t batchStart)
     out.push_back(Event{});
 }
 
+// Text without a key-down before it (an input method's commit, a synthetic
+// key): each character goes down and up as a key of its own.
+void pushTextOnly(const std::wstring& text, std::vector<Event>& out)
+{
+    for (wchar_t c : text)
+    {
+        Event down;
+        down.type = EventType::KeyDown;
+        down.key = kTextOnlyKey;
+        down.text.assign(1, c);
+        out.push_back(down);
+        Event up;
+        up.type = EventType::KeyUp;
+        up.key = kTextOnlyKey;
+        out.push_back(up);
+    }
+}
+
 void translate(const std::vector<SDL_Event>& in, std::vector<Event>& out)
 {
     const size_t batchStart = out.size();
@@ -104,8 +122,25 @@ void translate(const std::vector<SDL_Event>& in, std::vector<Event>& out)
                 ev.text = decodeUtf8(in[i + 1].text.text, SDL_strlen(in[i + 1].text.text));
                 ++i;
             }
-            if (ev.key != 0)
+            if (ev.key == 0)
+            {
+                // A key the layout table does not know still types its text.
+                pushTextOnly(ev.text, out);
+                break;
+            }
+            if (ev.text.size() > 1)
+            {
+                // One character per key-down: the rest follow on their own.
+                const std::wstring rest = ev.text.substr(1);
+                ev.text.resize(1);
                 out.push_back(ev);
+                pushTextOnly(rest, out);
+                break;
+            }
+            out.push_back(ev);
+            break;
+        case SDL_TEXTINPUT:
+            pushTextOnly(decodeUtf8(e.text.text), out);
             break;
         case SDL_MOUSEMOTION:
             ev.type = EventType::MouseMove;

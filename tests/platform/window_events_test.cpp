@@ -136,12 +136,40 @@ TEST_F(WindowEvents, ControlKeysAndRepeatsComeWithoutText)
     EXPECT_TRUE(out[1].repeat);
 }
 
-TEST_F(WindowEvents, TextWithoutAKeyDownIsNotGivenToTheNextKey)
+TEST_F(WindowEvents, TextWithoutItsOwnKeyComesAsKeysOfItsOwn)
 {
-    auto out = pump({textEvent("x"), keyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B)});
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].key, 'B');
-    EXPECT_TRUE(out[0].text.empty());
+    // Text with no key-down before it (an input method, a synthetic key the
+    // layout table lacks) is not given to the next key: each character goes
+    // down and up by itself.
+    auto out = pump({textEvent("xЖ"), keyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B),
+                     keyEvent(SDL_KEYDOWN, 0x10000, SDL_SCANCODE_UNKNOWN), textEvent("я")});
+    ASSERT_EQ(out.size(), 7u);
+    const std::wstring expected[] = {L"x", L"", L"Ж", L"", L"", L"я", L""};
+    const int keys[] = {plat::kTextOnlyKey, plat::kTextOnlyKey, plat::kTextOnlyKey, plat::kTextOnlyKey, 'B',
+                        plat::kTextOnlyKey, plat::kTextOnlyKey};
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        EXPECT_EQ(out[i].key, keys[i]) << i;
+        EXPECT_EQ(out[i].text, expected[i]) << i;
+    }
+    EXPECT_EQ(out[0].type, plat::EventType::KeyDown);
+    EXPECT_EQ(out[1].type, plat::EventType::KeyUp);
+}
+
+TEST_F(WindowEvents, RepeatsCarryTheirTextAndLongTextIsSplit)
+{
+    auto out = pump({keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), textEvent("a"),
+                     keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 1), textEvent("a"),
+                     keyEvent(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q), textEvent("qé")});
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_FALSE(out[0].repeat);
+    EXPECT_TRUE(out[1].repeat);
+    EXPECT_EQ(out[1].text, L"a");
+    EXPECT_EQ(out[2].key, 'Q');
+    EXPECT_EQ(out[2].text, L"q");
+    EXPECT_EQ(out[3].key, plat::kTextOnlyKey);
+    EXPECT_EQ(out[3].text, std::wstring(1, wchar_t(0xE9)));
+    EXPECT_EQ(out[4].type, plat::EventType::KeyUp);
 }
 
 TEST_F(WindowEvents, ButtonsFocusAndClose)
