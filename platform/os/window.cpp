@@ -140,7 +140,7 @@ void translate(const std::vector<SDL_Event>& in, std::vector<Event>& out)
             out.push_back(ev);
             break;
         case SDL_TEXTINPUT:
-            pushTextOnly(decodeUtf8(e.text.text), out);
+            pushTextOnly(decodeUtf8(e.text.text, SDL_strlen(e.text.text)), out);
             break;
         case SDL_MOUSEMOTION:
             ev.type = EventType::MouseMove;
