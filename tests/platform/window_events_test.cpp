@@ -120,9 +120,15 @@ TEST_F(WindowEvents, TypedTextIsDecodedAsDataTextIs)
                         "a"
                         "\xE2\x82";
     auto out = pump({keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), textEvent(bytes)});
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].text, utf8ToWide(bytes));
-    EXPECT_EQ(out[0].text, (std::wstring{wchar_t(0xFFFD), L'a', wchar_t(0xFFFD)}));
+    // The key takes the first character; the others follow as keys of their own.
+    std::wstring typed;
+    for (const plat::Event& e : out)
+        if (e.type == plat::EventType::KeyDown)
+            typed += e.text;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].key, 'A');
+    EXPECT_EQ(typed, utf8ToWide(bytes));
+    EXPECT_EQ(typed, (std::wstring{wchar_t(0xFFFD), L'a', wchar_t(0xFFFD)}));
 }
 
 TEST_F(WindowEvents, ControlKeysAndRepeatsComeWithoutText)
