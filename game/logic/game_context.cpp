@@ -12,7 +12,7 @@
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
-#include "game/screens/screen_factory.h"
+#include "game/logic/window_factories.h"
 #include "platform/os/message_box.h"
 
 namespace
@@ -99,7 +99,7 @@ void createManager(Manager manager)
         s.playerList = new KCPlayerList;
         break;
     case Manager::WindowManager:
-        s.windowManager = new KCWindowManager(&createGameWindow, s.stringTable);
+        s.windowManager = new KCWindowManager(gcWindowFactories::screens(), s.stringTable);
         break;
     case Manager::FontManager:
         s.fontManager = new KCFontManager;

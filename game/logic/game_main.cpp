@@ -16,8 +16,8 @@
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
+#include "game/logic/loading_view.h"
 #include "game/logic/player_list.h"
-#include "game/screens/loading_screen.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/message_box.h"
 
@@ -39,8 +39,6 @@ plat::InstanceLock& instanceLock()
     static plat::InstanceLock* lock = new plat::InstanceLock;
     return *lock;
 }
-
-const bool gRegistered = (registerGameMain(&gameMain), true);
 
 void deleteSlot(KCCallback*& slot)
 {
@@ -75,7 +73,6 @@ void createGameSlots()
 
 int gameMain(intptr_t)
 {
-    (void)gRegistered;
     // A lock that cannot be made at all (no writable folder) does not stop
     // the game: only a lock held by another copy does.
     if (instanceLock().acquire(kInstanceLockName) == plat::InstanceLock::Result::HeldElsewhere)
@@ -119,7 +116,11 @@ int onGameInit(intptr_t)
         return -112;
     if (!gGameContext::mountResourceLists())
         return -112;
-    auto* loading = new gcLoadingScreen(&loadGameWork);
+    // Without the screens there is nothing to show the loading on, and
+    // nothing would run the work.
+    gcLoadingView* loading = gcLoadingView::make(&loadGameWork);
+    if (loading == nullptr)
+        return -112;
     gLoadingScreen = loading;
     loading->loadTextures();
     loading->start();
@@ -180,7 +181,7 @@ int onGameDraw(intptr_t)
                 gApplication->m_running = false;
             onLoadingFinished();
             gGamePhase = 1;
-            static_cast<gcLoadingScreen*>(gLoadingScreen)->releaseTextures();
+            static_cast<gcLoadingView*>(gLoadingScreen)->releaseTextures();
             delete gLoadingScreen;
             gLoadingScreen = nullptr;
         }
@@ -218,7 +219,7 @@ int onGameKeyDown(intptr_t key)
     if (gGamePhase == 0)
     {
         if (gLoadingScreen != nullptr)
-            static_cast<gcLoadingScreen*>(gLoadingScreen)->skipSplash();
+            static_cast<gcLoadingView*>(gLoadingScreen)->skipSplash();
     }
     else
     {
@@ -291,7 +292,7 @@ int onGameExit(intptr_t)
     const bool loadingUnfinished = gLoadingScreen != nullptr && !gLoadingScreen->isDone();
     if (gLoadingScreen != nullptr)
     {
-        static_cast<gcLoadingScreen*>(gLoadingScreen)->releaseTextures();
+        static_cast<gcLoadingView*>(gLoadingScreen)->releaseTextures();
         delete gLoadingScreen;
         gLoadingScreen = nullptr;
     }

@@ -17,13 +17,12 @@
 #include "game/logic/game_board.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
+#include "game/logic/level_end_windows.h"
 #include "game/logic/level_info.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
-#include "game/screens/finish_panel.h"
-#include "game/screens/hud_factory.h"
-#include "game/screens/level_score_window.h"
+#include "game/logic/window_factories.h"
 
 namespace
 {
@@ -95,7 +94,7 @@ const TrophyTest kTrophyTests[] = {
 
 gcGameplay::gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay, void* relayUser)
     : m_board(new gcGameBoard(sheet)),
-      m_hud(new KCWindowManager(&createHudWindow, gGameContext::getStringTable()))
+      m_hud(new KCWindowManager(gcWindowFactories::hud(), gGameContext::getStringTable()))
 {
     m_values.setListener(relayUser, relay);
     m_hud->setSoundCallback(this, &playHudSound);
@@ -384,12 +383,15 @@ std::string gcGameplay::drawBonus()
             formatWString(text, format->second, amount);
         trace("bonus_popup " + wideToUtf8(text));
         if (KCWindowManager* screens = gGameContext::getWindowManager())
-            if (auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")))
+        {
+            KCWindow* window = screens->find("gameplay_score");
+            if (auto* popup = dynamic_cast<gcScorePopup*>(window))
             {
                 popup->setBonusText(text);
-                popup->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, nullptr);
+                window->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, nullptr);
                 screens->enqueue("gameplay_score");
             }
+        }
     }
     else if (passed)
     {
@@ -706,8 +708,8 @@ void gcGameplay::showScorePopup(void (*continuation)(void*), int kind, int remov
 {
     trace("score_popup " + std::to_string(kind) + " " + std::to_string(removed));
     KCWindowManager* screens = gGameContext::getWindowManager();
-    auto* popup =
-        screens != nullptr ? dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(screens->find("gameplay_score")) : nullptr;
+    KCWindow* window = screens != nullptr ? screens->find("gameplay_score") : nullptr;
+    auto* popup = dynamic_cast<gcScorePopup*>(window);
     if (popup == nullptr)
     {
         if (continuation != nullptr)
@@ -715,7 +717,7 @@ void gcGameplay::showScorePopup(void (*continuation)(void*), int kind, int remov
         return;
     }
     m_pendingContinuation = continuation;
-    popup->setPhaseCallback(KCWindow::kPhaseHidden, this, &gcGameplay::onScorePopupHidden);
+    window->setPhaseCallback(KCWindow::kPhaseHidden, this, &gcGameplay::onScorePopupHidden);
     popup->setThrowResult(kind, removed);
     screens->enqueue("gameplay_score");
 }
@@ -750,7 +752,7 @@ void gcGameplay::showFinishPanel()
     KCWindowManager* screens = gGameContext::getWindowManager();
     if (screens == nullptr)
         return;
-    auto* panel = dynamic_cast<SG_FINISH_PANEL*>(screens->enqueue("gameplay_finish"));
+    auto* panel = dynamic_cast<gcFinishPanel*>(screens->enqueue("gameplay_finish"));
     if (panel != nullptr && packs != nullptr && packs->getCurrentPackLevel() != nullptr)
     {
         panel->setThrowResult(throwKind(), m_board->removedTargetCount());

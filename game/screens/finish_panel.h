@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/gui/window.h"
+#include "game/logic/level_end_windows.h"
 
 // "gameplay_finish": ends a level with the last throw's word, the level
 // number, this run's and the saved result and, on a pack's last level, the
 // points the pack still lacks. The button that hid it picks the next level
 // command.
-class SG_FINISH_PANEL : public KCWindow
+class SG_FINISH_PANEL : public KCWindow, public gcFinishPanel
 {
   public:
     enum Button
@@ -25,8 +26,8 @@ class SG_FINISH_PANEL : public KCWindow
     static constexpr int kMissingLabel = 8;
 
     // kind 0 strike, 1 spare, 2 other.
-    void setThrowResult(int kind, int count);
-    void setResultTexts(const std::wstring& first, const std::wstring& second);
+    void setThrowResult(int kind, int count) override;
+    void setResultTexts(const std::wstring& first, const std::wstring& second) override;
 
     int getLastButton() const { return m_lastButton; }
     const std::map<std::string, std::string>& getSettings() const { return m_settings; }

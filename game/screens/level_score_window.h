@@ -4,18 +4,19 @@
 #include <string>
 
 #include "engine/gui/window.h"
+#include "game/logic/level_end_windows.h"
 
 // "gameplay_score": a short popup over the level with the word for a throw
 // or a bonus's text, a sound and an optional particle effect. It hides
 // itself as soon as it is shown; its hide timing keeps it readable.
-class SG_WINDOW_LEVEL_SCORE : public KCWindow
+class SG_WINDOW_LEVEL_SCORE : public KCWindow, public gcScorePopup
 {
   public:
     static constexpr int kTextLabel = 1;
 
-    void setBonusText(const std::wstring& text);
+    void setBonusText(const std::wstring& text) override;
     // kind 0 strike, 1 spare, 2 other (a template formatted with count).
-    void setThrowResult(int kind, int count);
+    void setThrowResult(int kind, int count) override;
 
     const std::string& getSound() const { return m_sound; }
     const std::map<std::string, std::string>& getSettings() const { return m_settings; }

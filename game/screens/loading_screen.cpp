@@ -38,7 +38,7 @@ void gcLoadingScreen::setSkipNextUpdate(bool skip)
 }
 
 gcLoadingScreen::gcLoadingScreen(WorkFunction work)
-    : KC_LOADER(work), m_background(new KES::G_SPRITE()), m_logo(new KES::G_SPRITE()),
+    : gcLoadingView(work), m_background(new KES::G_SPRITE()), m_logo(new KES::G_SPRITE()),
       m_animation(new KES::G_ANIMATION())
 {
     readLayout();

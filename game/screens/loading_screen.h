@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/loader.h"
 #include "engine/gui/bot_container.h"
+#include "game/logic/loading_view.h"
 
 namespace KES
 {
@@ -19,7 +19,7 @@ struct KS_TEXTURE;
 // logo, an animation and a sequence of splash pictures, each shown for a
 // while and then faded out. Done when the work has finished and every
 // splash has started fading; any key skips the current splash.
-class gcLoadingScreen : public KES::KC_LOADER
+class gcLoadingScreen : public gcLoadingView
 {
   public:
     static const char* const kLayoutFile;
@@ -29,15 +29,15 @@ class gcLoadingScreen : public KES::KC_LOADER
     explicit gcLoadingScreen(WorkFunction work);
     ~gcLoadingScreen() override;
 
-    void loadTextures();
-    void releaseTextures();
+    void loadTextures() override;
+    void releaseTextures() override;
 
     void start() override;
     bool isDone() override;
     void draw() override;
     void update() override;
 
-    void skipSplash();
+    void skipSplash() override;
     bool startFade();
 
     // The work names the step that failed (from its thread); a failed load
