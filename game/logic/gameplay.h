@@ -27,6 +27,12 @@ class G_SPRITE;
 // window manager and the level values the HUD shows; turns game events
 // into commands and scores; ends the level through the score popup and the
 // finish panel.
+//
+// Its code is split by what it does: gameplay.cpp (loading, input, frames),
+// gameplay_events.cpp (the game events it answers), gameplay_actions.cpp
+// (the "level_" actions), gameplay_scoring.cpp, gameplay_bonuses.cpp,
+// gameplay_tutorial.cpp (the tutorial's input limits and refunds) and
+// gameplay_level_end.cpp (the end of a deal, the popup and the panel).
 class gcGameplay : public KES::gListener, public KICommandDelegate
 {
   public:
@@ -36,9 +42,9 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
         std::string bonusType;
     };
 
-    // What a level's end shows, for the screens that are not built yet and
-    // for tests: "score_popup <kind> <removed>", "bonus_popup <text>",
-    // "finish_panel <this attempt>|<stored>".
+    // What a level's end shows, as the game-flow tests follow it:
+    // "score_popup <kind> <removed>", "bonus_popup <text>",
+    // "finish_panel <this attempt>|<stored>", "left levels", "left main_menu".
     typedef std::function<void(const std::string& entry)> FlowObserver;
 
     // The values' change function relays every change as event 18.
@@ -111,6 +117,8 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
     void trace(const std::string& entry) const;
     void addScore(int score, bool bonusMark);
     bool isBowling() const;
+    static void playSound(const char* name);
+    static void saveGame();
 
     static void onLevelsLeft(void* self);
     static void onMainMenuLeft(void* self);
