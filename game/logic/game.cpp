@@ -12,6 +12,7 @@
 #include "engine/graphics/font_manager.h"
 #include "engine/graphics/sprite.h"
 #include "engine/gui/window_manager.h"
+#include "engine/sound/sound_library.h"
 #include "game/logic/card_sheet.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
@@ -24,6 +25,7 @@
 const char* const gcGame::kFontsFile = "data/share/font fonts.xml";
 const char* const gcGame::kStringsFile = "strings.xml";
 const char* const gcGame::kCursorFile = "data/share/main/other gCursor.xml";
+const char* const gcGame::kSoundsFile = "data/share/main/other sound.xml";
 
 namespace
 {
@@ -161,8 +163,15 @@ bool gcGame::init()
     if (loadingStopped())
         return false;
 
-    // Sound hook: "data/share/main/other sound.xml" -> the sound library,
-    // then its groups "music" and "sounds".
+    pugi::xml_document* sounds = requireXml(kSoundsFile);
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+    {
+        library->load(sounds->child("sound"));
+        library->loadGroup("music");
+        library->loadGroup("sounds");
+    }
+    releaseXml(sounds);
+
     // Particle hook: "data/share/fx fx.xml" when present.
     // Shop hook: "data/share/main/other shop_items.xml" -> the shop items.
 
@@ -410,13 +419,38 @@ int gcGame::doAction(const std::string& action)
 
 void gcGame::playSound(const std::string& name)
 {
-    // Sound hook: the sound library plays name from the group "sounds".
-    (void)name;
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+        library->play("sounds", name);
 }
 
 void gcGame::startMusic()
 {
-    // Sound hook: the "music" playlist, 2.5 seconds between pieces.
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+        library->startPlaylist("music", 2.5f);
+}
+
+void playWindowSound(void*, const std::string& name)
+{
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+        library->play("sounds", name);
+}
+
+void gcGame::onSoundVolume()
+{
+    const gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
+    if (profile == nullptr)
+        profile = &m_template;
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+        library->setGroupVolume("sounds", profile->getSoundVolume());
+}
+
+void gcGame::onMusicVolume()
+{
+    const gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
+    if (profile == nullptr)
+        profile = &m_template;
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+        library->setGroupVolume("music", profile->getMusicVolume());
 }
 
 bool gcGame::getStoreValue(const std::string& reference, std::string& text) const

@@ -36,6 +36,7 @@ class gcGame : public gOptionsListener
     static const char* const kFontsFile;
     static const char* const kStringsFile;
     static const char* const kCursorFile;
+    static const char* const kSoundsFile;
 
     gcGame();
     ~gcGame() override;
@@ -82,6 +83,8 @@ class gcGame : public gOptionsListener
     gGameCursor& getCursor() { return m_cursor; }
     gcCardSheet* getCardSheet() const { return m_cardSheet.get(); }
 
+    void onSoundVolume() override;
+    void onMusicVolume() override;
     void onCardFaces() override;
     void onCardBack() override;
 
@@ -100,3 +103,7 @@ class gcGame : public gOptionsListener
     // Main thread only.
     bool m_optionEventsOwed = false;
 };
+
+// The window managers' sound callback: plays the named sound of the group
+// "sounds" when the sound library exists ("" and unknown names play nothing).
+void playWindowSound(void* user, const std::string& name);

@@ -8,6 +8,7 @@
 #include "engine/gui/transform_auto.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
+#include "engine/sound/sound_library.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
@@ -84,7 +85,7 @@ void createManager(Manager manager)
         s.packList = new gPackList;
         break;
     case Manager::SoundLibrary:
-        // not built yet: s.soundLibrary = new KCSoundLibrary;
+        s.soundLibrary = new KCSoundLibrary;
         break;
     case Manager::EventDispatcher:
         s.eventDispatcher = new KCEventDispatcher;
@@ -134,8 +135,12 @@ void deleteManager(Manager manager)
         gContextState::deleteEars();
         break;
     case Manager::SoundLibrary:
-        // not built yet: release the groups "music" and "sounds", then
-        // deleteAndClear(s.soundLibrary);
+        if (s.soundLibrary != nullptr)
+        {
+            s.soundLibrary->releaseGroup("music");
+            s.soundLibrary->releaseGroup("sounds");
+        }
+        deleteAndClear(s.soundLibrary);
         break;
     case Manager::TrophyManager:
         // not built yet: deleteAndClear(s.trophyManager);
@@ -297,8 +302,8 @@ bool gGameContext::init(const std::string& settingsName)
         // After the step, so that a recorder can see what the step made.
         record("create", manager);
     }
-    // not built yet: the window manager's sound callback, playing the named
-    // sound of the group "sounds" through the sound library when it exists.
+    if (s.windowManager != nullptr)
+        s.windowManager->setSoundCallback(nullptr, &playWindowSound);
 
     if (gApplication)
         gApplication->m_useDesktopSize = true;

@@ -14,6 +14,7 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/renderer.h"
 #include "engine/gui/window_manager.h"
+#include "engine/sound/sound_library.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
 #include "game/logic/loading_view.h"
@@ -166,7 +167,8 @@ int onGameDraw(intptr_t)
     {
         if (gcGame* game = gGameContext::getGame())
             game->update();
-        // Sound library hook: its playlists.
+        if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+            library->updatePlaylists();
     }
 
     if (gGamePhase == 0)
@@ -258,8 +260,18 @@ int onGameActivate(intptr_t)
         return 0;
     if (gGamePhase == 0)
         return 1;
-    // Sound library hook: the "music" and "sounds" groups go back to the
-    // current profile's music and sound volumes (0.8 each without a profile).
+    float music = 0.8f;
+    float sounds = 0.8f;
+    if (const gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer())
+    {
+        music = profile->getMusicVolume();
+        sounds = profile->getSoundVolume();
+    }
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+    {
+        library->setGroupVolume("music", music);
+        library->setGroupVolume("sounds", sounds);
+    }
     return 0;
 }
 
@@ -269,7 +281,11 @@ int onGameDeactivate(intptr_t)
         return 0;
     if (gGamePhase == 0)
         return 1;
-    // Sound library hook: the "music" and "sounds" groups go to volume 0.
+    if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
+    {
+        library->setGroupVolume("music", 0.0f);
+        library->setGroupVolume("sounds", 0.0f);
+    }
     return 0;
 }
 
