@@ -22,8 +22,9 @@
 #include "engine/sound/sound_manager.h"
 #include "tools/sound/ogg_vorbis_writer.h"
 
-// Ogg Vorbis bytes of a tone: each part is {frames, amplitude}, mono 16-bit
-// at the rate, so a part of n frames decodes to 2n bytes of PCM.
+// Ogg Vorbis bytes of a tone (with noise in it when noisy): each part is
+// {frames, amplitude}, mono 16-bit at the rate, so a part of n frames decodes
+// to 2n bytes of PCM.
 struct ToneParts
 {
     int frames;
@@ -31,7 +32,7 @@ struct ToneParts
 };
 
 inline std::vector<unsigned char> encodeTone(const std::vector<ToneParts>& parts, int rate = 44100,
-                                             int channels = 1)
+                                             int channels = 1, bool noisy = false)
 {
     kestools::PcmBuffer pcm;
     pcm.rate = rate;
@@ -40,7 +41,10 @@ inline std::vector<unsigned char> encodeTone(const std::vector<ToneParts>& parts
     for (const ToneParts& part : parts)
         for (int i = 0; i < part.frames; ++i, ++t)
         {
-            const float v = part.amplitude * float(std::sin(2.0 * M_PI * 440.0 * double(t) / rate));
+            float v = float(std::sin(2.0 * M_PI * 440.0 * double(t) / rate));
+            if (noisy)
+                v = 0.5f * v + float((t * 1103515245 + 12345) % 2001 - 1000) / 2000.0f;
+            v *= part.amplitude;
             for (int c = 0; c < channels; ++c)
                 pcm.samples.push_back(v);
         }

@@ -147,3 +147,20 @@ TEST(SoundWithoutContext, NeverPlays)
     manager.update();
     EXPECT_EQ(manager.removeSound(sound), 1);
 }
+
+TEST_F(SoundTest, DamagedPagesAreSkippedAndTheStreamPlaysOn)
+{
+    // Noise fills many pages, so a damaged one loses only a little.
+    std::vector<unsigned char> bytes = encodeTone({{100000, 0.4f}}, 44100, 1, true);
+    ASSERT_GT(bytes.size(), 20000u);
+    // Two pages fail their checksum: each leaves a hole in the decoded data.
+    for (const double at : {0.6, 0.85})
+        bytes[size_t(double(bytes.size()) * at)] ^= 0x5A;
+    KCSound* sound = make(bytes, false);
+    ASSERT_NE(sound, nullptr);
+    sound->play();
+    const std::vector<float> out = playOut(*sound, kRate * 10);
+    EXPECT_FALSE(sound->getPlayingFlag()) << "the stream reached its end";
+    const auto span = audibleSpan(out);
+    EXPECT_GT(double(span.second - span.first), 0.5 * 100000) << "only the damaged pages are lost";
+}
