@@ -11,6 +11,8 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
 #include "engine/graphics/sprite.h"
+#include "engine/gui/tutorial_sequence.h"
+#include "engine/gui/tutorial_step.h"
 #include "engine/gui/window_manager.h"
 #include "engine/sound/sound_library.h"
 #include "game/logic/card_sheet.h"
@@ -20,6 +22,7 @@
 #include "game/logic/gameplay.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
+#include "game/logic/tutorial_object.h"
 #include "platform/os/main_thread.h"
 
 const char* const gcGame::kFontsFile = "data/share/font fonts.xml";
@@ -123,7 +126,8 @@ bool gGameCursor::load(const std::string& resourceName)
     return true;
 }
 
-gcGame::gcGame() : m_cardSheet(new gcCardSheet), m_host(new Host(this))
+gcGame::gcGame()
+    : m_tutorialBridge(new gcTutorialObject), m_cardSheet(new gcCardSheet), m_host(new Host(this))
 {
     gcPlayHost::install(m_host.get());
     if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
@@ -132,6 +136,9 @@ gcGame::gcGame() : m_cardSheet(new gcCardSheet), m_host(new Host(this))
 
 gcGame::~gcGame()
 {
+    KCTutorialSequence* tutorial = gGameContext::getTutorial();
+    if (tutorial != nullptr)
+        tutorial->setDelegate(nullptr);
     m_gameplay.reset();
     gcPlayHost::install(nullptr);
     delete m_cursor.sprite;
@@ -200,8 +207,14 @@ bool gcGame::init()
     if (loadingStopped())
         return false;
 
-    // Tutorial hook: the edition's "tutorial" document -> the tutorial's
-    // steps, with the tutorial bridge as its delegate.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+    {
+        const std::string tutorialName = gGameContext::getEdition().getString("tutorial");
+        pugi::xml_document* steps = requireXml(tutorialName);
+        tutorial->loadSteps(firstElement(*steps), gGameContext::getStringTable());
+        releaseXml(steps);
+        tutorial->setDelegate(m_tutorialBridge.get());
+    }
 
     if (!m_cursor.load(kCursorFile))
         return failStep(kCursorFile);
@@ -245,7 +258,8 @@ void gcGame::preparePacks()
 {
     if (m_gameplay)
         m_gameplay->loadResources();
-    // Tutorial hook: the steps load their textures.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->loadResources();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
         windows->open("packs");
 }
@@ -294,7 +308,8 @@ void gcGame::selectPlayer(gPlayer_Solitaire* profile)
 
     profile->loadCardFaces();
     profile->setPropertyListener(this, &gcGame::relayPlayerPropertyChanged);
-    // Tutorial hook: the tutorial's player becomes this profile.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->setPlayer(profile);
 
     // The listeners of the option events change the display mode, the
     // cursor and the volumes: off the main thread (the loader runs the first
@@ -473,6 +488,8 @@ int gcGame::update()
         m_gameplay->update();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
         windows->update();
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->update();
     if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
         dispatcher->flushQueued();
     // Particle hook: update every effect.
@@ -485,14 +502,18 @@ void gcGame::draw()
         m_gameplay->draw();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
         windows->draw();
-    // Tutorial and particle hooks: their draws.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->draw();
+    // Particle hook: their draws.
     if (m_cursor.enabled && m_cursor.sprite != nullptr && gPointerPosition != nullptr)
         m_cursor.sprite->m_mesh.drawAt(float(gPointerPosition->x), float(gPointerPosition->y), 0.0f, 1.0f);
 }
 
 int gcGame::onButtonDown(int key)
 {
-    // Tutorial hook: the running step takes the press first.
+    KCTutorialSequence* tutorial = gGameContext::getTutorial();
+    if (tutorial != nullptr && tutorial->onPress())
+        return 1;
     KCWindowManager* windows = gGameContext::getWindowManager();
     if (windows != nullptr && windows->onPress(key))
         return 1;
@@ -503,6 +524,9 @@ int gcGame::onButtonDown(int key)
 
 int gcGame::onButtonUp(int key)
 {
+    KCTutorialSequence* tutorial = gGameContext::getTutorial();
+    if (tutorial != nullptr && tutorial->onRelease())
+        return 1;
     KCWindowManager* windows = gGameContext::getWindowManager();
     if (windows != nullptr && windows->onRelease(key))
         return 1;
@@ -513,6 +537,9 @@ int gcGame::onButtonUp(int key)
 
 int gcGame::onPointerMove()
 {
+    KCTutorialSequence* tutorial = gGameContext::getTutorial();
+    if (tutorial != nullptr && tutorial->onPointerMove())
+        return 1;
     KCWindowManager* windows = gGameContext::getWindowManager();
     if (windows != nullptr && windows->onPointerMove())
         return 1;
@@ -525,7 +552,8 @@ void gcGame::releaseLevel()
 {
     if (m_gameplay)
         m_gameplay->unload();
-    // Tutorial hook: every step releases its textures.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->releaseResources();
 }
 
 void gcGame::shutdown()

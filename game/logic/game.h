@@ -9,6 +9,7 @@
 
 class gcCardSheet;
 class gcGameplay;
+class gcTutorialObject;
 namespace KES
 {
 class G_SPRITE;
@@ -74,6 +75,7 @@ class gcGame : public gOptionsListener
     int doAction(const std::string& action);
     void playSound(const std::string& name);
     void startMusic();
+    gcTutorialObject* getTutorialBridge() const { return m_tutorialBridge.get(); }
     // "store.<item>..." references into the shop catalogue; false for
     // anything else, and for everything until the shop exists.
     bool getStoreValue(const std::string& reference, std::string& text) const;
@@ -96,6 +98,7 @@ class gcGame : public gOptionsListener
 
     gPlayer_Solitaire m_template;
     gGameCursor m_cursor;
+    std::unique_ptr<gcTutorialObject> m_tutorialBridge;
     std::unique_ptr<gcCardSheet> m_cardSheet;
     std::unique_ptr<gcGameplay> m_gameplay;
     std::unique_ptr<Host> m_host;

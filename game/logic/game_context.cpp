@@ -6,6 +6,7 @@
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
 #include "engine/gui/transform_auto.h"
+#include "engine/gui/tutorial_sequence.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 #include "engine/sound/sound_library.h"
@@ -106,7 +107,7 @@ void createManager(Manager manager)
         s.fontManager = new KCFontManager;
         break;
     case Manager::Tutorial:
-        // not built yet: s.tutorial = new KCTutorialSequence;
+        s.tutorial = new KCTutorialSequence;
         break;
     case Manager::Game:
         s.game = new gcGame;
@@ -167,7 +168,7 @@ void deleteManager(Manager manager)
         deleteAndClear(s.eventDispatcher);
         break;
     case Manager::Tutorial:
-        // not built yet: deleteAndClear(s.tutorial);
+        deleteAndClear(s.tutorial);
         break;
     case Manager::ParticleLibrary:
         // not built yet: deleteAndClear(s.particleLibrary);

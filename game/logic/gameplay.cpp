@@ -11,6 +11,7 @@
 #include "game/logic/game.h"
 #include "game/logic/game_board.h"
 #include "game/logic/game_context.h"
+#include "game/logic/tutorial_object.h"
 #include "game/logic/window_factories.h"
 
 namespace
@@ -29,8 +30,8 @@ gcGameplay::gcGameplay(gcCardSheet* sheet, KES::gPlist::ChangeFunction relay, vo
 {
     m_values.setListener(relayUser, relay);
     m_hud->setSoundCallback(this, &playHudSound);
-    // Tutorial hook: the hud's event callback becomes the tutorial bridge's
-    // onWindowEvent once the bridge exists.
+    if (gcGame* g = gGameContext::getGame())
+        m_hud->setEventCallback(g->getTutorialBridge(), &gcTutorialObject::onWindowEvent);
     m_history.setDelegate(this);
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/begins_with.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/gui/tutorial_sequence.h"
+#include "engine/gui/tutorial_step.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/cards_deck.h"
 #include "game/logic/commands.h"
@@ -46,7 +48,8 @@ int gcGameplay::doAction(const std::string& action)
     else if (action == "level_pause")
     {
         ++m_pauseCount;
-        // Tutorial hook: KCTutorialSequence::suspend.
+        if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+            tutorial->suspend();
     }
     else if (action == "level_resume")
     {
@@ -54,10 +57,17 @@ int gcGameplay::doAction(const std::string& action)
     }
     else if (action == "level_restart")
     {
-        // Tutorial hook: back to the checkpoint when the running step is not
-        // one.
+        KCTutorialSequence* tutorial = gGameContext::getTutorial();
+        if (tutorial != nullptr)
+        {
+            const KCTutorialStep* running = tutorial->getCurrentStep();
+            if (running != nullptr && !running->isCheckpoint())
+                tutorial->returnToCheckpoint();
+        }
         if (!m_board->flightsBusy())
         {
+            if (tutorial != nullptr)
+                tutorial->hideCurrentStep();
             m_jokerArmed = false;
             payRefunds();
             m_board->restart();
@@ -128,7 +138,8 @@ void gcGameplay::resume()
     {
         if (KCWindowManager* screens = gGameContext::getWindowManager())
             screens->hide("gameplay_pause");
-        // Tutorial hook: KCTutorialSequence::resume.
+        if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+            tutorial->resume();
     }
 }
 
@@ -147,8 +158,13 @@ void gcGameplay::leaveTo(void (*continuation)(void*))
     m_board->leave(continuation, this);
     m_hud->hideAll(false);
     payRefunds();
-    // Tutorial hook: return to the checkpoint (twice when the running step
-    // is not a checkpoint step).
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+    {
+        const KCTutorialStep* running = tutorial->getCurrentStep();
+        if (running != nullptr && !running->isCheckpoint())
+            tutorial->returnToCheckpoint();
+        tutorial->returnToCheckpoint();
+    }
 }
 
 void gcGameplay::onLevelsLeft(void* self)

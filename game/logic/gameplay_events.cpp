@@ -1,6 +1,7 @@
 #include "game/logic/gameplay.h"
 
 #include "engine/core/event_dispatcher.h"
+#include "engine/gui/tutorial_step.h"
 #include "game/logic/card.h"
 #include "game/logic/cards_deck.h"
 #include "game/logic/commands.h"
@@ -158,10 +159,10 @@ void gcGameplay::onBonusPoints(void*, unsigned amount)
     saveGame();
 }
 
-void gcGameplay::onTutorialStepStarted(void*, KCTutorialStep*)
+void gcGameplay::onTutorialStepStarted(void* self, KCTutorialStep* step)
 {
-    // Tutorial hook: applyTutorialLimits(step index, step's names to enable)
-    // once tutorial steps exist.
+    if (step != nullptr)
+        static_cast<gcGameplay*>(self)->applyTutorialLimits(step->getIndex(), step->getEnabledElements());
 }
 
 void gcGameplay::onTutorialStepHidden(void* self, KCTutorialStep*)

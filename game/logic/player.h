@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/plist.h"
+#include "engine/gui/tutorial_sequence.h"
 #include "game/logic/pack_progress.h"
 
 namespace KES
@@ -18,13 +19,13 @@ class xml_node;
 }
 
 // The engine's part of a profile: name, volumes and the two flags.
-class KCPlayer
+class KCPlayer : public KITutorialPlayer
 {
   public:
     KCPlayer() = default;
     KCPlayer(const KCPlayer&) = default;
     KCPlayer& operator=(const KCPlayer&) = delete;
-    virtual ~KCPlayer() = default;
+    ~KCPlayer() override = default;
 
     // Missing attributes read as empty, 0 and false.
     virtual bool readXml(const pugi::xml_node& element);
@@ -40,6 +41,8 @@ class KCPlayer
     void setSoundVolume(float volume) { m_soundVolume = volume; }
     float getMusicVolume() const { return m_musicVolume; }
     void setMusicVolume(float volume) { m_musicVolume = volume; }
+    bool isTutorialPassed() const override { return m_passedTutorial; }
+    void setTutorialPassed(bool passed) override { m_passedTutorial = passed; }
 
     std::map<std::string, int> m_items;
     std::wstring m_name;

@@ -9,6 +9,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
+#include "engine/gui/tutorial_sequence.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
@@ -281,7 +282,8 @@ void SG_WINDOW_LEVEL::onButton(int widgetId)
 {
     if (widgetId != kBackButton)
         return;
-    // The tutorial returns to its last checkpoint here once it is built.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->returnToCheckpoint();
     gGameContext::hideWindowWithBlackScreen(m_name, this, &SG_WINDOW_LEVEL::onCovered);
 }
 

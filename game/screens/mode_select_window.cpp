@@ -1,10 +1,15 @@
 #include "game/screens/mode_select_window.h"
 
+#include "engine/core/event_dispatcher.h"
+#include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
+#include "engine/gui/tutorial_sequence.h"
+#include "engine/gui/tutorial_step.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
+#include "game/logic/game_events.h"
 #include "game/logic/player.h"
 #include "game/screens/screen_factory.h"
 
@@ -24,6 +29,14 @@ void showScore(KCGuiRoot* gui, int id, std::wstring& format, int score)
 
 } // namespace
 
+SG_WINDOW_GAME_MODE::SG_WINDOW_GAME_MODE()
+{
+    bindGameEvent<kEventTutorialStepStarted>(*this, this, &SG_WINDOW_GAME_MODE::onTutorialStepStarted);
+    bindGameEvent<kEventTutorialStepCompleted>(*this, this, &SG_WINDOW_GAME_MODE::onTutorialStepCompleted);
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        dispatcher->addListener(this);
+}
+
 void SG_WINDOW_GAME_MODE::onShowBegin()
 {
     gPlayer_Solitaire* player = gGameContext::getCurrentPlayer();
@@ -31,8 +44,9 @@ void SG_WINDOW_GAME_MODE::onShowBegin()
         return;
     showScore(m_guiRoot, kEasyScoreLabel, m_easyTemplate, player->getEasyScore());
     showScore(m_guiRoot, kHardScoreLabel, m_hardTemplate, player->getHardScore());
-    // A player who has not passed the tutorial starts it here at step 0
-    // once the tutorial sequence is part of the build.
+    KCTutorialSequence* tutorial = gGameContext::getTutorial();
+    if (tutorial != nullptr && !player->m_passedTutorial)
+        tutorial->goToStep(0);
 }
 
 void SG_WINDOW_GAME_MODE::onButton(int widgetId)
@@ -78,6 +92,24 @@ void SG_WINDOW_GAME_MODE::onButton(int widgetId)
 void SG_WINDOW_GAME_MODE::onLockClicked(void*, int)
 {
     hideScreen(gScreenNames::kModeSelectPackLock);
+}
+
+void SG_WINDOW_GAME_MODE::enableTutorialWidgets(KCTutorialStep* step, bool enabled)
+{
+    if (step == nullptr)
+        return;
+    for (KES::KC_GUI_OBJECT* widget : tutorialWidgets(step->getDisableList(), m_name, m_guiRoot))
+        widget->setEnabled(enabled);
+}
+
+void SG_WINDOW_GAME_MODE::onTutorialStepStarted(void* self, KCTutorialStep* step)
+{
+    static_cast<SG_WINDOW_GAME_MODE*>(self)->enableTutorialWidgets(step, false);
+}
+
+void SG_WINDOW_GAME_MODE::onTutorialStepCompleted(void* self, KCTutorialStep* step)
+{
+    static_cast<SG_WINDOW_GAME_MODE*>(self)->enableTutorialWidgets(step, true);
 }
 
 void SG_WINDOW_GAME_MODE::onHideBegin()

@@ -2,13 +2,20 @@
 
 #include <string>
 
+#include "engine/core/listener.h"
 #include "engine/gui/window.h"
 
+class KCTutorialStep;
+
 // "mode_select": the easy and hard totals of the current player and the
-// choice of difficulty; hard opens once the second easy pack has.
-class SG_WINDOW_GAME_MODE : public KCWindow
+// choice of difficulty; hard opens once the second easy pack has. A player
+// who has not passed the tutorial starts it here, and its steps disable the
+// widgets they name while they run.
+class SG_WINDOW_GAME_MODE : public KCWindow, public KES::gListener
 {
   public:
+    SG_WINDOW_GAME_MODE();
+
     enum Button
     {
         kBack = 1,
@@ -28,6 +35,9 @@ class SG_WINDOW_GAME_MODE : public KCWindow
 
   private:
     static void onLockClicked(void* self, int widgetId);
+    static void onTutorialStepStarted(void* self, KCTutorialStep* step);
+    static void onTutorialStepCompleted(void* self, KCTutorialStep* step);
+    void enableTutorialWidgets(KCTutorialStep* step, bool enabled);
 
     bool m_backToMenu = true;
     std::wstring m_easyTemplate;

@@ -2,13 +2,17 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/event_dispatcher.h"
 #include "engine/core/text.h"
 #include "engine/data/plist.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
 #include "engine/gui/page_number.h"
+#include "engine/gui/tutorial_sequence.h"
+#include "engine/gui/tutorial_step.h"
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
+#include "game/logic/game_events.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/pack_progress.h"
 #include "game/logic/player.h"
@@ -122,6 +126,15 @@ KCWindowCreator gcWindow_Pack::registerType(const std::string& name)
     return registerWindowCreator(name, &createPackWindow);
 }
 
+gcWindow_Pack::gcWindow_Pack()
+{
+    bindGameEvent<kEventTutorialStepStarted>(*this, this, &gcWindow_Pack::onTutorialStepStarted);
+    bindGameEvent<kEventTutorialStepCompleted>(*this, this, &gcWindow_Pack::onTutorialStepCompleted);
+    bindGameEvent<kEventTutorialFinished>(*this, this, &gcWindow_Pack::onTutorialFinished);
+    if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
+        dispatcher->addListener(this);
+}
+
 gcWindow_Pack::~gcWindow_Pack()
 {
     // The grid is a member: the window's event objects must not delete it.
@@ -207,7 +220,8 @@ void gcWindow_Pack::onButton(int widgetId)
     m_backToMenu = false;
     if (widgetId != kBackButton)
         return;
-    // The tutorial returns to its last checkpoint here once it is built.
+    if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
+        tutorial->returnToCheckpoint();
     hideScreen(m_name);
     m_backToMenu = true;
 }
@@ -237,6 +251,46 @@ void gcWindow_Pack::onItemClicked(KCPagesItem* item)
     if (player && !player->m_passedTutorial)
         return;
     showScreen(gScreenNames::kPackLock);
+}
+
+void gcWindow_Pack::onTutorialStepStarted(void* self, KCTutorialStep* step)
+{
+    auto* window = static_cast<gcWindow_Pack*>(self);
+    if (step == nullptr)
+        return;
+    for (KES::KC_GUI_OBJECT* widget :
+         tutorialWidgets(step->getDisableList(), window->m_name, window->m_guiRoot))
+    {
+        widget->setEnabled(false);
+        window->m_disabledWidgets.push_back(widget);
+    }
+    for (KES::KC_GUI_OBJECT* widget : tutorialWidgets(step->getHideList(), window->m_name, window->m_guiRoot))
+    {
+        widget->setVisible(false);
+        window->m_hiddenWidgets.push_back(widget);
+    }
+    if (step->isOpenEvent("open.packs"))
+        window->m_pages.jumpToPage(0);
+}
+
+void gcWindow_Pack::restoreTutorialWidgets()
+{
+    for (KES::KC_GUI_OBJECT* widget : m_disabledWidgets)
+        widget->setEnabled(true);
+    for (KES::KC_GUI_OBJECT* widget : m_hiddenWidgets)
+        widget->setVisible(true);
+}
+
+void gcWindow_Pack::onTutorialStepCompleted(void* self, KCTutorialStep*)
+{
+    static_cast<gcWindow_Pack*>(self)->restoreTutorialWidgets();
+}
+
+void gcWindow_Pack::onTutorialFinished(void* self)
+{
+    auto* window = static_cast<gcWindow_Pack*>(self);
+    window->restoreTutorialWidgets();
+    window->m_pages.setPagingEnabled(true);
 }
 
 void gcWindow_Pack::onCovered(void*, KCWindow*)

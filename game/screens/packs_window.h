@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/listener.h"
 #include "engine/gui/pages.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 
+class KCTutorialStep;
 class gPackInfo;
 
 // One pack button: the pack's own widget tree, borrowed from the pack,
@@ -46,14 +48,14 @@ class gcPages_Pack : public KCPages
 // "packs": the packs as a paged grid. A pack with progress in the current
 // difficulty opens the levels screen through the black screen; any other
 // shows "pack_lock".
-class gcWindow_Pack : public KCWindow, public KIPagesDelegate
+class gcWindow_Pack : public KCWindow, public KIPagesDelegate, public KES::gListener
 {
   public:
     static constexpr int kBackButton = 1;
     static constexpr int kEasyLabel = 2;
     static constexpr int kHardLabel = 3;
 
-    gcWindow_Pack() = default;
+    gcWindow_Pack();
     ~gcWindow_Pack() override;
 
     static KCWindowCreator registerType(const std::string& name);
@@ -76,6 +78,10 @@ class gcWindow_Pack : public KCWindow, public KIPagesDelegate
 
   private:
     static void onCovered(void* self, KCWindow* blackScreen);
+    static void onTutorialStepStarted(void* self, KCTutorialStep* step);
+    static void onTutorialStepCompleted(void* self, KCTutorialStep* step);
+    static void onTutorialFinished(void* self);
+    void restoreTutorialWidgets();
     void refreshItems();
 
     gcPages_Pack m_pages;

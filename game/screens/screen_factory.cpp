@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/gui/gui_object.h"
+#include "engine/gui/gui_root.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_editbox.h"
 #include "engine/gui/window_manager.h"
@@ -126,6 +128,25 @@ bool tutorialWidgetId(const std::string& entry, const std::string& windowName, i
         return false;
     id = std::atoi(entry.c_str() + windowName.size() + 1);
     return true;
+}
+
+std::vector<KES::KC_GUI_OBJECT*> tutorialWidgets(const std::vector<std::string>& entries,
+                                                 const std::string& windowName, KCGuiRoot* gui)
+{
+    std::vector<KES::KC_GUI_OBJECT*> widgets;
+    if (gui == nullptr)
+        return widgets;
+    for (const std::string& entry : entries)
+    {
+        int id = 0;
+        if (!tutorialWidgetId(entry, windowName, id))
+            continue;
+        // The tree's root carries id 0 too, but it is no widget of the layout.
+        KES::KC_GUI_OBJECT* widget = gui->findById(id);
+        if (widget != nullptr && widget != gui->getRoot())
+            widgets.push_back(widget);
+    }
+    return widgets;
 }
 
 gcGame* screensGame()

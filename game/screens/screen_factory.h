@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class KCGuiRoot;
 class KCWindow;
 class KCWindowManager;
 class gcGame;
@@ -81,6 +82,9 @@ void returnToMainMenu(void* ignored);
 // separator, the rest a decimal id (no number reads as 0). False otherwise,
 // an entry that is exactly the name included.
 bool tutorialWidgetId(const std::string& entry, const std::string& windowName, int& id);
+// The widgets of the window's tree that the entries of a tutorial list name.
+std::vector<KES::KC_GUI_OBJECT*> tutorialWidgets(const std::vector<std::string>& entries,
+                                                 const std::string& windowName, KCGuiRoot* gui);
 
 // The pieces of the game the screens reach; each may be null.
 gcGame* screensGame();

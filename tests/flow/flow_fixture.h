@@ -25,6 +25,7 @@
 #include "game/logic/game.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_main.h"
+#include "game/logic/player.h"
 #include "platform/os/events.h"
 #include "platform/os/message_box.h"
 
@@ -130,6 +131,11 @@ class FlowRun : public ::testing::Test
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_EQ(gGamePhase, 1);
+        // The sample's new profiles start the tutorial; only the tests of
+        // the tutorial itself walk through it.
+        if (!m_keepTutorial)
+            if (KCPlayer* player = gGameContext::getCurrentPlayer())
+                player->m_passedTutorial = true;
     }
 
     void inject(plat::EventType type, int key, int x = 0, int y = 0)
@@ -172,10 +178,19 @@ class FlowRun : public ::testing::Test
     }
 
     // Waits for the window to be shown and idle, then clicks its widget.
-    void clickWidget(const char* windowName, int id)
+    void clickWidget(const char* windowName, int id) { clickWidgetOf(*windows(), windowName, id); }
+
+    // The same for a window of another manager (the level's HUD).
+    void clickWidgetOf(KCWindowManager& manager, const char* windowName, int id)
     {
-        ASSERT_TRUE(shownAndIdle(windowName)) << windowName;
-        KCWindow* window = windows()->find(windowName);
+        ASSERT_TRUE(until(
+            [&]
+            {
+                KCWindow* w = manager.find(windowName);
+                return w && w->isShown() && !w->isBusy();
+            }))
+            << windowName;
+        KCWindow* window = manager.find(windowName);
         KES::KC_GUI_OBJECT* widget = window->getGuiRoot()->findById(id);
         ASSERT_NE(widget, nullptr) << windowName << "." << id;
         const KES::KS_POINT p = centre(widget);
@@ -213,4 +228,5 @@ class FlowRun : public ::testing::Test
     std::string m_home;
     std::vector<std::string> m_boxes;
     bool m_started = false;
+    bool m_keepTutorial = false;
 };

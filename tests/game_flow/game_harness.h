@@ -95,6 +95,16 @@ class GameHarness : public ::testing::Test
         if (at != std::string::npos)
             settings.replace(at, from.size(), "<string>" + editionName + "</string>");
         std::ofstream(m_folder + "/Resources/game.plist") << settings;
+        // New profiles of the sample start the tutorial, which limits what a
+        // level takes: these scripts play as players who have done it.
+        const std::string templateFile = m_folder + "/Resources/data/share/main/other/player_template.xml";
+        std::string profile = readFile(templateFile);
+        const std::string notPassed = "passed_tutorial=\"false\"";
+        const size_t flag = profile.find(notPassed);
+        EXPECT_NE(flag, std::string::npos);
+        if (flag != std::string::npos)
+            profile.replace(flag, notPassed.size(), "passed_tutorial=\"true\"");
+        std::ofstream(templateFile) << profile;
         if (patch)
             patch(m_folder + "/Resources");
         EXPECT_EQ(::mkdir((m_folder + "/run").c_str(), 0700), 0);

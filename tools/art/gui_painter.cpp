@@ -538,6 +538,27 @@ Canvas paintHud(const PictureEntry& e)
             palette::cream().withAlpha(0.55f));
         break;
     }
+    case kHudTutorialArrow:
+    case kHudTutorialArrow + 1:
+    {
+        // A thick gold arrow with a dark rim, its tip at the bottom edge (or
+        // the top one for the upward variant).
+        const bool up = e.variant != kHudTutorialArrow;
+        const float cx = e.width * 0.5f;
+        const auto flip = [=](float y) { return up ? e.height - y : y; };
+        const Sdf shape = polygon({{cx - 10.0f, flip(4.0f)},
+                                   {cx + 10.0f, flip(4.0f)},
+                                   {cx + 10.0f, flip(36.0f)},
+                                   {cx + 24.0f, flip(36.0f)},
+                                   {cx, flip(e.height - 4.0f)},
+                                   {cx - 24.0f, flip(36.0f)},
+                                   {cx - 10.0f, flip(36.0f)}});
+        c.shadow(offset(shape, 1.0f), palette::shadow(0.5f), 3.0f);
+        c.fill(offset(shape, 1.5f), palette::ink());
+        c.fill(shape,
+               [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), y / e.height); });
+        break;
+    }
     default: // bonus burst
         for (int f = 0; f < e.frames; ++f)
         {

@@ -80,7 +80,8 @@ enum HudPiece
     kHudLevelProgress, // star filling up frame by frame
     kHudThrowSlot,     // box for one throw's count
     kHudCardSlot,      // empty place of a card
-    kHudBonusBurst     // burst played when a bonus is won
+    kHudBonusBurst,    // burst played when a bonus is won
+    kHudTutorialArrow  // the tutorial's pointer at what to click; variant + 1 points up
 };
 
 enum ParticleLook
@@ -146,6 +147,7 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {gui + "panel.png", 560, 420, 1, PictureKind::Panel, 0},
         {gui + "panel_small.png", 420, 280, 1, PictureKind::Panel, 1},
         {gui + "panel_dark.png", 480, 360, 1, PictureKind::Panel, 2},
+        {gui + "tutorial_hint.png", 460, 120, 1, PictureKind::Panel, 2},
         {gui + "linebox.png", 360, 52, 1, PictureKind::LineBox, 0},
         {gui + "listbox_panel.png", 380, 300, 1, PictureKind::ListPanel, 0},
         {gui + "listbox_row.png", 360, 36, 1, PictureKind::ListRow, 0},
@@ -178,6 +180,8 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({gui + "hud_throw_slot.png", 44, 44, 1, PictureKind::HudPiece, kHudThrowSlot});
     list.push_back({gui + "hud_card_slot.png", 84, 116, 1, PictureKind::HudPiece, kHudCardSlot});
     list.push_back({gui + "hud_bonus_burst.png", 96 * 8, 96, 8, PictureKind::HudPiece, kHudBonusBurst});
+    list.push_back({gui + "tutorial_arrow_down.png", 56, 72, 1, PictureKind::HudPiece, kHudTutorialArrow});
+    list.push_back({gui + "tutorial_arrow_up.png", 56, 72, 1, PictureKind::HudPiece, kHudTutorialArrow + 1});
     for (int back = 0; back < 13; ++back)
         list.push_back(
             {cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});

@@ -1,0 +1,188 @@
+#include "tests/flow/flow_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/gui/tutorial_sequence.h"
+#include "engine/gui/tutorial_step.h"
+#include "game/logic/card.h"
+#include "game/logic/card_pile.h"
+#include "game/logic/cards_deck.h"
+#include "game/logic/deck.h"
+#include "game/logic/game_board.h"
+#include "game/logic/gameplay.h"
+#include "game/logic/pack_list.h"
+#include "game/logic/player.h"
+#include "game/logic/tutorial_object.h"
+#include "game/screens/levels_window.h"
+#include "game/screens/packs_window.h"
+#include "tests/support/card_choice.h"
+
+namespace
+{
+
+// A new player led through the sample tutorial by clicks: every step opens
+// and completes on the texts its file names, and what a step does not
+// allow does nothing.
+class TutorialFlow : public FlowRun
+{
+  protected:
+    void SetUp() override
+    {
+        m_keepTutorial = true;
+        FlowRun::SetUp();
+    }
+
+    KCTutorialSequence* tutorial() { return gGameContext::getTutorial(); }
+    int step() { return tutorial()->getCurrentIndex(); }
+    gcGameBoard& board() { return game()->getGameplay()->board(); }
+
+    bool stepRuns(int index)
+    {
+        return until([&] { return step() == index; }, 60 * 20);
+    }
+
+    void clickCard(const gcCard* card)
+    {
+        const KES::KS_VECTOR3f& p = card->transform().position;
+        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+
+    void clickAddPile()
+    {
+        gcCardPile& pile = board().cardsDeck().addPile();
+        KES::KS_POINTf p = pile.get("position").m_point;
+        if (const gcCard* top = pile.top())
+            p = top->transform().getPositionXY();
+        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+
+    bool idle()
+    {
+        return until(
+            [&]
+            {
+                return isShown("gameplay_finish") ||
+                       (!board().flightsBusy() && !gGameContext::isInputLocked() &&
+                        !isShown("gameplay_score"));
+            },
+            60 * 20);
+    }
+
+    std::pair<gcCard*, gcCard*> anyPair()
+    {
+        return bestPair(reachableCards(board()), board().deck(),
+                        [](const gcCard*, const gcCard*) { return 0; });
+    }
+
+    // Title, mode select, the first pack and its first level, each led by
+    // its step.
+    void reachTheFirstLevel()
+    {
+        load();
+        ASSERT_NE(gGameContext::getCurrentPlayer(), nullptr);
+        ASSERT_FALSE(gGameContext::getCurrentPlayer()->m_passedTutorial);
+        ASSERT_TRUE(shownAndIdle("title"));
+        ASSERT_TRUE(shownAndIdle("title_top"));
+        clickWidget("title", 1);
+        ASSERT_TRUE(shownAndIdle("mode_select"));
+        ASSERT_EQ(step(), 0);
+        KCGuiRoot* mode = windows()->find("mode_select")->getGuiRoot();
+        EXPECT_FALSE(mode->findById(3)->isEnabled()) << "hard mode is off while the first step runs";
+        EXPECT_FALSE(mode->findById(1)->isEnabled());
+
+        clickWidget("mode_select", 2);
+        ASSERT_TRUE(shownAndIdle("packs"));
+        ASSERT_TRUE(stepRuns(1));
+        EXPECT_TRUE(mode->findById(3)->isEnabled()) << "the completed step gives its widgets back";
+        KCGuiRoot* packs = windows()->find("packs")->getGuiRoot();
+        EXPECT_FALSE(packs->findById(20)->isVisible()) << "the page number is hidden";
+        clickWidget("packs", 1);
+        frames(30);
+        EXPECT_TRUE(isShown("packs")) << "back is disabled while the step runs";
+
+        auto* packWindow = dynamic_cast<gcWindow_Pack*>(windows()->find("packs"));
+        ASSERT_NE(packWindow, nullptr);
+        const KES::KS_POINT packAt = centre(packWindow->getPages().getItems()[0]->getTopWidget());
+        clickAt(packAt.x, packAt.y);
+        ASSERT_TRUE(shownAndIdle("levels"));
+        ASSERT_TRUE(hidden("window_black_screen"));
+        ASSERT_TRUE(stepRuns(2));
+        EXPECT_TRUE(packs->findById(20)->isVisible());
+        auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(windows()->find("levels"));
+        ASSERT_NE(levels, nullptr);
+        const KES::KS_POINT levelAt = centre(levels->getShownGrid()->getItems()[0]->getTopWidget());
+        clickAt(levelAt.x, levelAt.y);
+        ASSERT_TRUE(until([&] { return game()->getGameplay()->isLevelLoaded(); }));
+        ASSERT_TRUE(stepRuns(3));
+        ASSERT_TRUE(idle());
+    }
+};
+
+TEST_F(TutorialFlow, ANewPlayerIsLedThroughEveryStep)
+{
+    reachTheFirstLevel();
+    if (HasFatalFailure())
+        return;
+    const size_t pile = board().cardsDeck().addPile().count();
+    clickAddPile();
+    frames(30);
+    EXPECT_EQ(board().cardsDeck().addPile().count(), pile) << "the draw pile is not part of this step";
+
+    const std::pair<gcCard*, gcCard*> pair = anyPair();
+    ASSERT_NE(pair.first, nullptr);
+    clickCard(pair.first);
+    ASSERT_TRUE(stepRuns(4));
+    clickCard(pair.second);
+    ASSERT_TRUE(stepRuns(5));
+    ASSERT_TRUE(idle());
+
+    // Only the draw pile now: a click on a card does nothing.
+    const std::pair<gcCard*, gcCard*> other = anyPair();
+    if (other.first)
+    {
+        clickCard(other.first);
+        frames(10);
+        EXPECT_EQ(board().deck().getSelected(), nullptr);
+    }
+    clickAddPile();
+    ASSERT_TRUE(stepRuns(6));
+    ASSERT_TRUE(idle());
+
+    clickWidgetOf(game()->getGameplay()->hud(), "HUD_buttons", 1); // undo
+    ASSERT_TRUE(stepRuns(7));
+    ASSERT_TRUE(idle());
+    ASSERT_GT(gGameContext::getCurrentPlayer()->getProperty("player_joker_amount"), 0);
+    clickWidgetOf(game()->getGameplay()->hud(), "HUD_buttons", 2); // joker
+    const std::vector<gcCard*> open = reachableCards(board());
+    ASSERT_FALSE(open.empty());
+    clickCard(open.front());
+    ASSERT_TRUE(stepRuns(8));
+
+    // The rest of the level, played until the finish panel.
+    for (int moves = 0; moves < 400 && step() == 8; ++moves)
+    {
+        ASSERT_TRUE(idle());
+        const std::pair<gcCard*, gcCard*> next = anyPair();
+        if (next.first)
+        {
+            clickCard(next.first);
+            clickCard(next.second);
+        }
+        else
+            clickAddPile();
+        frames(4);
+    }
+    ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+    ASSERT_TRUE(stepRuns(9));
+    clickWidget("gameplay_finish", 3);
+    ASSERT_TRUE(until([&] { return gGameContext::getCurrentPlayer()->m_passedTutorial; }));
+    EXPECT_EQ(tutorial()->getCurrentStep(), nullptr);
+
+    std::ifstream file(std::string(getenv("XDG_DATA_HOME")) + "/Mevralt Studio/Mevralt Pairs/players.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("passed_tutorial=\"true\""), std::string::npos) << text.str();
+}
+
+} // namespace
