@@ -34,6 +34,15 @@ class TutorialFlow : public FlowRun
     }
 
     KCTutorialSequence* tutorial() { return gGameContext::getTutorial(); }
+
+    static std::string savedPlayers()
+    {
+        std::ifstream file(std::string(getenv("XDG_DATA_HOME")) +
+                           "/Mevralt Studio/Mevralt Pairs/players.xml");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
     int step() { return tutorial()->getCurrentIndex(); }
     gcGameBoard& board() { return game()->getGameplay()->board(); }
 
@@ -179,10 +188,70 @@ TEST_F(TutorialFlow, ANewPlayerIsLedThroughEveryStep)
     ASSERT_TRUE(until([&] { return gGameContext::getCurrentPlayer()->m_passedTutorial; }));
     EXPECT_EQ(tutorial()->getCurrentStep(), nullptr);
 
-    std::ifstream file(std::string(getenv("XDG_DATA_HOME")) + "/Mevralt Studio/Mevralt Pairs/players.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("passed_tutorial=\"true\""), std::string::npos) << text.str();
+    EXPECT_NE(savedPlayers().find("passed_tutorial=\"true\""), std::string::npos) << savedPlayers();
+}
+
+TEST_F(TutorialFlow, SkipAsksFirstNoKeepsTheStepYesEndsAndSavesIt)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title"));
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    clickWidget("title", 1);
+    ASSERT_TRUE(shownAndIdle("mode_select"));
+    ASSERT_TRUE(stepRuns(0));
+    KCGuiRoot* mode = windows()->find("mode_select")->getGuiRoot();
+    const KES::KS_POINT skip =
+        centre(tutorial()->getCurrentStep()->getGui().findById(KCTutorialStep::kSkipButtonId));
+
+    clickAt(skip.x, skip.y);
+    ASSERT_TRUE(shownAndIdle(gcTutorialObject::kSkipWindow));
+    EXPECT_TRUE(tutorial()->isSuspended());
+    clickWidget(gcTutorialObject::kSkipWindow, 4); // no
+    ASSERT_TRUE(hidden(gcTutorialObject::kSkipWindow));
+    EXPECT_FALSE(tutorial()->isSuspended());
+    EXPECT_EQ(step(), 0) << "the same step goes on";
+    EXPECT_FALSE(gGameContext::getCurrentPlayer()->m_passedTutorial);
+    EXPECT_FALSE(mode->findById(3)->isEnabled());
+
+    clickAt(skip.x, skip.y);
+    ASSERT_TRUE(shownAndIdle(gcTutorialObject::kSkipWindow));
+    clickWidget(gcTutorialObject::kSkipWindow, 3); // yes
+    ASSERT_TRUE(hidden(gcTutorialObject::kSkipWindow));
+    EXPECT_TRUE(gGameContext::getCurrentPlayer()->m_passedTutorial);
+    EXPECT_EQ(tutorial()->getCurrentStep(), nullptr);
+    EXPECT_FALSE(tutorial()->isSuspended());
+    EXPECT_TRUE(mode->findById(3)->isEnabled()) << "the ended step gives its widgets back";
+    EXPECT_NE(savedPlayers().find("passed_tutorial=\"true\""), std::string::npos);
+
+    // Once skipped, nothing starts again.
+    clickWidget("mode_select", 2);
+    ASSERT_TRUE(shownAndIdle("packs"));
+    frames(30);
+    EXPECT_EQ(tutorial()->getCurrentStep(), nullptr);
+    EXPECT_TRUE(dynamic_cast<gcWindow_Pack*>(windows()->find("packs"))->getPages().isPagingEnabled());
+}
+
+// A player saved with the tutorial passed, as the first run left it.
+TEST_F(TutorialFlow, ASecondRunShowsNoTutorial)
+{
+    const std::string folder = std::string(getenv("XDG_DATA_HOME")) + "/Mevralt Studio/Mevralt Pairs";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::ofstream(folder + "/players.xml")
+        << "<?xml version=\"1.0\"?>\n<Players current=\"Ann\">\n"
+           "<player name=\"Ann\" sound_volume=\"50\" music_volume=\"50\" passed_tutorial=\"true\" "
+           "game_cursor=\"true\" difficulty=\"0\"><playeritems /><packs><packs_easy>"
+           "<pack name=\"pack01\" last_level=\"-1\"><level is_open=\"true\" /></pack>"
+           "</packs_easy><packs_hard /></packs></player>\n</Players>\n";
+    load();
+    ASSERT_NE(gGameContext::getCurrentPlayer(), nullptr);
+    ASSERT_EQ(gGameContext::getCurrentPlayer()->getName(), L"Ann");
+    ASSERT_TRUE(shownAndIdle("title"));
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    clickWidget("title", 1);
+    ASSERT_TRUE(shownAndIdle("mode_select"));
+    frames(30);
+    EXPECT_EQ(tutorial()->getCurrentStep(), nullptr);
+    EXPECT_TRUE(windows()->find("mode_select")->getGuiRoot()->findById(3)->isEnabled());
 }
 
 } // namespace

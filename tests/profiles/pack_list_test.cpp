@@ -369,7 +369,7 @@ TEST_F(PackFolders, ScoreMissingAllWonAndPerfectPacks)
     EXPECT_TRUE(none.areAllPacksWon(0));
 }
 
-TEST(PlayerTemplate, SampleTemplateOpensTheFirstLevelAndSkipsTheTutorial)
+TEST(PlayerTemplate, SampleTemplateOpensTheFirstLevelAndStartsTheTutorialWithAJoker)
 {
     pugi::xml_document document;
     const std::string path =
@@ -378,11 +378,15 @@ TEST(PlayerTemplate, SampleTemplateOpensTheFirstLevelAndSkipsTheTutorial)
     gPlayer_Solitaire reference;
     gPlayer_Solitaire player;
     player.readXml(document.document_element());
-    EXPECT_TRUE(player.m_passedTutorial);
+    EXPECT_FALSE(player.m_passedTutorial) << "a new player is led through the tutorial";
     EXPECT_FALSE(player.hadDamagedProperties());
     EXPECT_EQ(player.getProperties().entries().size(), reference.getProperties().entries().size());
+    // The tutorial's joker step needs one joker; everything else starts at
+    // the defaults.
     for (const auto& entry : reference.getProperties().entries())
-        EXPECT_EQ(player.getProperty(entry.first), reference.getProperty(entry.first)) << entry.first;
+        EXPECT_EQ(player.getProperty(entry.first),
+                  reference.getProperty(entry.first) + (entry.first == "player_joker_amount" ? 1 : 0))
+            << entry.first;
     ASSERT_EQ(player.getPacksEasy().size(), 1u);
     EXPECT_EQ(player.getPacksEasy()[0].getName(), "pack01");
     ASSERT_EQ(player.getPacksEasy()[0].getLevelCount(), 1u);
