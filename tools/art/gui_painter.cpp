@@ -540,19 +540,27 @@ Canvas paintHud(const PictureEntry& e)
     }
     case kHudTutorialArrow:
     case kHudTutorialArrow + 1:
+    case kHudTutorialArrow + 2:
     {
-        // A thick gold arrow with a dark rim, its tip at the bottom edge (or
-        // the top one for the upward variant).
-        const bool up = e.variant != kHudTutorialArrow;
-        const float cx = e.width * 0.5f;
-        const auto flip = [=](float y) { return up ? e.height - y : y; };
-        const Sdf shape = polygon({{cx - 10.0f, flip(4.0f)},
-                                   {cx + 10.0f, flip(4.0f)},
-                                   {cx + 10.0f, flip(36.0f)},
-                                   {cx + 24.0f, flip(36.0f)},
-                                   {cx, flip(e.height - 4.0f)},
-                                   {cx - 24.0f, flip(36.0f)},
-                                   {cx - 10.0f, flip(36.0f)}});
+        // A thick gold arrow with a dark rim. It is drawn along its length
+        // and laid down: the tip at the bottom edge, the top edge (variant
+        // + 1) or the right edge (variant + 2).
+        const int turn = e.variant - kHudTutorialArrow;
+        const float length = turn == 2 ? float(e.width) : float(e.height);
+        const float across = turn == 2 ? float(e.height) : float(e.width);
+        const auto at = [=](float a, float l) -> Vec2
+        {
+            if (turn == 1)
+                return {a, length - l};
+            if (turn == 2)
+                return {l, a};
+            return {a, l};
+        };
+        const float mid = across * 0.5f;
+        const float head = length * 0.5f;
+        const Sdf shape = polygon({at(mid - 10.0f, 4.0f), at(mid + 10.0f, 4.0f), at(mid + 10.0f, head),
+                                   at(mid + 24.0f, head), at(mid, length - 4.0f), at(mid - 24.0f, head),
+                                   at(mid - 10.0f, head)});
         c.shadow(offset(shape, 1.0f), palette::shadow(0.5f), 3.0f);
         c.fill(offset(shape, 1.5f), palette::ink());
         c.fill(shape,

@@ -81,7 +81,7 @@ enum HudPiece
     kHudThrowSlot,     // box for one throw's count
     kHudCardSlot,      // empty place of a card
     kHudBonusBurst,    // burst played when a bonus is won
-    kHudTutorialArrow  // the tutorial's pointer at what to click; variant + 1 points up
+    kHudTutorialArrow  // the tutorial's pointer at what to click; + 1 points up, + 2 right
 };
 
 enum ParticleLook
@@ -182,6 +182,8 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({gui + "hud_bonus_burst.png", 96 * 8, 96, 8, PictureKind::HudPiece, kHudBonusBurst});
     list.push_back({gui + "tutorial_arrow_down.png", 56, 72, 1, PictureKind::HudPiece, kHudTutorialArrow});
     list.push_back({gui + "tutorial_arrow_up.png", 56, 72, 1, PictureKind::HudPiece, kHudTutorialArrow + 1});
+    list.push_back(
+        {gui + "tutorial_arrow_right.png", 72, 56, 1, PictureKind::HudPiece, kHudTutorialArrow + 2});
     for (int back = 0; back < 13; ++back)
         list.push_back(
             {cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
