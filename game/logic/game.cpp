@@ -450,22 +450,22 @@ void playWindowSound(void*, const std::string& name)
         library->play("sounds", name);
 }
 
-void gcGame::onSoundVolume()
+const gPlayer_Solitaire& gcGame::volumeProfile() const
 {
     const gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
-    if (profile == nullptr)
-        profile = &m_template;
+    return profile != nullptr ? *profile : m_template;
+}
+
+void gcGame::onSoundVolume()
+{
     if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
-        library->setGroupVolume("sounds", profile->getSoundVolume());
+        library->setGroupVolume("sounds", volumeProfile().getSoundVolume());
 }
 
 void gcGame::onMusicVolume()
 {
-    const gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
-    if (profile == nullptr)
-        profile = &m_template;
     if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
-        library->setGroupVolume("music", profile->getMusicVolume());
+        library->setGroupVolume("music", volumeProfile().getMusicVolume());
 }
 
 bool gcGame::getStoreValue(const std::string& reference, std::string& text) const

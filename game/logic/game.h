@@ -93,6 +93,9 @@ class gcGame : public gOptionsListener
   private:
     class Host;
 
+    // Whose volumes the option events apply: the current profile, else the
+    // template.
+    const gPlayer_Solitaire& volumeProfile() const;
     // The option events to every listener, at once (main thread).
     static void sendOptionEvents();
 

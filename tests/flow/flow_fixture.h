@@ -117,12 +117,18 @@ class FlowRun : public ::testing::Test
         return condition();
     }
 
+    // Between the application's init and the first frame of loading.
+    virtual void afterInit() {}
+
     // Starts the game and runs the loading screen to its end, a key press
     // skipping each splash.
     void load()
     {
         ASSERT_EQ(app().init(""), 1) << (m_boxes.empty() ? lastErrorText : m_boxes.front());
         app().m_running = true;
+        afterInit();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         for (int i = 0; i < 20000 && gGamePhase == 0; ++i)
         {
             key(' ');

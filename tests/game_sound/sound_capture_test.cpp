@@ -151,33 +151,29 @@ class SoundCapture : public FlowRun
         return {before, deviceClock()};
     }
 
+    void afterInit() override
+    {
+        ASSERT_TRUE(m_boxes.empty()) << m_boxes.front();
+        ASSERT_NE(gSoundManager, nullptr);
+        ASSERT_NE(gSoundManager->getDevice(), nullptr) << "the wave driver opens a device";
+        if (!alcIsExtensionPresent(gSoundManager->getDevice(), "ALC_SOFT_device_clock"))
+            GTEST_SKIP() << "this OpenAL has no device clock";
+        m_clock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+            alcGetProcAddress(gSoundManager->getDevice(), "alcGetInteger64vSOFT"));
+        ASSERT_NE(m_clock, nullptr);
+        // What run() does before its loop: the thread that streams the music.
+        app().m_soundThread = KCThread::create(&soundThreadMain, nullptr);
+    }
+
     std::string m_capture;
     LPALCGETINTEGER64VSOFT m_clock = nullptr;
 };
 
 TEST_F(SoundCapture, TitleMusicClickAndActivationAreHeard)
 {
-    ASSERT_EQ(app().init(""), 1) << (m_boxes.empty() ? lastErrorText : m_boxes.front());
-    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front();
-    ASSERT_NE(gSoundManager, nullptr);
-    ASSERT_NE(gSoundManager->getDevice(), nullptr) << "the wave driver opens a device";
-    if (!alcIsExtensionPresent(gSoundManager->getDevice(), "ALC_SOFT_device_clock"))
-        GTEST_SKIP() << "this OpenAL has no device clock";
-    m_clock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
-        alcGetProcAddress(gSoundManager->getDevice(), "alcGetInteger64vSOFT"));
-    ASSERT_NE(m_clock, nullptr);
-    // What run() does before its loop: the thread that streams the music.
-    app().m_soundThread = KCThread::create(&soundThreadMain, nullptr);
-    app().m_running = true;
-
-    for (int i = 0; i < 20000 && gGamePhase == 0; ++i)
-    {
-        key(' ');
-        ASSERT_EQ(app().frameStep(), 1);
-        if (gGamePhase == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(gGamePhase, 1);
+    load();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     const int64_t loaded = deviceClock();
     ASSERT_TRUE(shownAndIdle("title"));
     framesUntil(loaded + 3200 * kMs);
