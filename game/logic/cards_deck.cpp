@@ -12,14 +12,10 @@
 #include "game/logic/game_events.h"
 #include "game/logic/gameplay_settings.h"
 #include "game/logic/play_host.h"
+#include "game/logic/required_xml.h"
 
 namespace
 {
-KCEventDispatcher* dispatcher()
-{
-    return gGameContext::getEventDispatcher();
-}
-
 KES::KS_POINTf pointOf(const pugi::xml_node& node, const char* name, const KES::KS_POINTf& fallback)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
@@ -39,7 +35,7 @@ gcCardsDeck::gcCardsDeck(gcDeck* deck) : m_deck(deck)
     bindGameEvent<kEventOpenPileCardRestored>(*this, this, &gcCardsDeck::onOpenPileCardRestored);
     bindGameEvent<kEventPropertyChanged>(*this, this, &gcCardsDeck::onPropertyChanged);
     bindGameEvent<kEventAddDeckTakeUndone>(*this, this, &gcCardsDeck::onTakeUndone);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         d->addListener(this);
     rebuildPileList();
 }
@@ -53,11 +49,11 @@ gcCardsDeck::~gcCardsDeck()
 void gcCardsDeck::loadSettings()
 {
     const std::string name = gcGameplaySettings::documentName();
-    pugi::xml_document* document = gcGameplaySettings::fetch(name);
+    pugi::xml_document* document = requireXml(name);
     if (!document)
         return;
     loadSettingsFrom(gcGameplaySettings::root(*document).child("cards_deck"));
-    gcGameplaySettings::release(document);
+    releaseXml(document);
 }
 
 void gcCardsDeck::loadSettingsFrom(const pugi::xml_node& cardsDeck)
@@ -168,7 +164,7 @@ void gcCardsDeck::buildAddPile(int count)
 std::vector<gcCard*> gcCardsDeck::take()
 {
     std::vector<gcCard*> moved;
-    KCEventDispatcher* d = dispatcher();
+    KCEventDispatcher* d = gGameContext::getEventDispatcher();
     if (m_addPile.count() == 0 && gcPlayHost::get()->isLevelLoaded())
     {
         if (d)

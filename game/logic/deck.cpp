@@ -15,11 +15,6 @@ namespace
 {
 constexpr int kDeckSize = 52;
 constexpr int kRanks = gcCardSheet::kColumns;
-
-KCEventDispatcher* dispatcher()
-{
-    return gGameContext::getEventDispatcher();
-}
 } // namespace
 
 int gcDeck::s_dealCounter = 13;
@@ -35,7 +30,7 @@ gcDeck::gcDeck(gcCardSheet* sheet, int rule) : m_rule(rule), m_sheet(sheet)
 {
     bindGameEvent<kEventCardBackInPlace>(*this, this, &gcDeck::onCardBackInPlace);
     bindGameEvent<kEventAddDeckTakeBegins>(*this, this, &gcDeck::onTakeBegins);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         d->addListener(this);
 }
 
@@ -178,7 +173,7 @@ bool gcDeck::onCardClicked(gcCard* card)
         return false;
     const bool allowed =
         m_allowed.empty() || std::find(m_allowed.begin(), m_allowed.end(), card->getId()) != m_allowed.end();
-    KCEventDispatcher* d = dispatcher();
+    KCEventDispatcher* d = gGameContext::getEventDispatcher();
     if (m_rule == kChainRule)
     {
         if (!m_openCard || !allowed)
@@ -265,7 +260,7 @@ bool gcDeck::removePair(gcCard* first, gcCard* second)
     // them) must not take these two for cards still on the board.
     m_removing.push_back(first);
     m_removing.push_back(second);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventPairRemoved>(*d, first, second);
     first->markRemoved();
     second->markRemoved();
@@ -289,7 +284,7 @@ bool gcDeck::restorePair(gcCard* first, gcCard* second)
     // no longer matches anything shows the joker.
     first->refreshFace();
     second->refreshFace();
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventPairRestored>(*d, first, second);
     return true;
 }
@@ -301,7 +296,7 @@ void gcDeck::moveToOpenPile(gcCard* card)
     m_allowed.clear();
     uncoverUnder(card);
     m_removing.push_back(card);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventCardToOpenPile>(*d, card);
     m_openCard = card;
     card->markRemoved();
@@ -316,7 +311,7 @@ bool gcDeck::restoreFromOpenPile(gcCard* card)
         return false;
     card->setRemoved(false);
     card->refreshFace();
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventOpenPileCardRestored>(*d, card);
     return true;
 }

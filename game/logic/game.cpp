@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/begins_with.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/input.h"
 #include "engine/core/loader.h"
@@ -22,6 +23,7 @@
 #include "game/logic/gameplay.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
+#include "game/logic/required_xml.h"
 #include "game/logic/tutorial_object.h"
 #include "platform/os/main_thread.h"
 
@@ -32,31 +34,6 @@ const char* const gcGame::kSoundsFile = "data/share/main/other sound.xml";
 
 namespace
 {
-bool beginsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-pugi::xml_node firstElement(const pugi::xml_document& document)
-{
-    return document.document_element();
-}
-
-// A required document: missing or malformed ends the program with the
-// load-error box naming it.
-pugi::xml_document* requireXml(const std::string& name)
-{
-    pugi::xml_document* document = gResourceManager != nullptr ? gResourceManager->getXml(name) : nullptr;
-    abortIfXmlMissing(document, name);
-    return document;
-}
-
-void releaseXml(pugi::xml_document* document)
-{
-    if (document != nullptr && gResourceManager != nullptr)
-        gResourceManager->release(document);
-}
-
 // The loading screen's worker has not returned yet (main thread only: the
 // screen itself belongs to the main thread).
 bool loaderWorkRunning()
@@ -116,7 +93,7 @@ bool gGameCursor::load(const std::string& resourceName)
         gResourceManager != nullptr ? gResourceManager->getXml(resourceName) : nullptr;
     if (document == nullptr)
         return false;
-    const std::string file = firstElement(*document).attribute("file").as_string("");
+    const std::string file = document->document_element().attribute("file").as_string("");
     if (sprite == nullptr)
         sprite = new KES::G_SPRITE(file);
     else
@@ -192,7 +169,7 @@ bool gcGame::init()
 
     const std::string templateName = gGameContext::getEdition().getString("player");
     pugi::xml_document* templateDocument = requireXml(templateName);
-    m_template.readXml(firstElement(*templateDocument));
+    m_template.readXml(templateDocument->document_element());
     releaseXml(templateDocument);
     if (loadingStopped())
         return false;
@@ -211,7 +188,7 @@ bool gcGame::init()
     {
         const std::string tutorialName = gGameContext::getEdition().getString("tutorial");
         pugi::xml_document* steps = requireXml(tutorialName);
-        tutorial->loadSteps(firstElement(*steps), gGameContext::getStringTable());
+        tutorial->loadSteps(steps->document_element(), gGameContext::getStringTable());
         releaseXml(steps);
         tutorial->setDelegate(m_tutorialBridge.get());
     }

@@ -11,15 +11,11 @@
 #include "game/logic/gameplay_settings.h"
 #include "game/logic/level_file.h"
 #include "game/logic/play_host.h"
+#include "game/logic/required_xml.h"
 
 namespace
 {
 constexpr int kRemovedPairLayer = 500;
-
-KCEventDispatcher* dispatcher()
-{
-    return gGameContext::getEventDispatcher();
-}
 
 KES::KS_TRANSFORM3 movedTo(const KES::KS_TRANSFORM3& transform, const KES::KS_POINTf& point)
 {
@@ -39,7 +35,7 @@ gcGameBoard::gcGameBoard(gcCardSheet* sheet)
     bindGameEvent<kEventChainCardRemoved>(*this, this, &gcGameBoard::onChainCardRemoved);
     bindGameEvent<kEventAddDeckExhausted>(*this, this, &gcGameBoard::onAddDeckExhausted);
     bindGameEvent<kEventReshuffle>(*this, this, &gcGameBoard::onReshuffle);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         d->addListener(this);
 }
 
@@ -53,11 +49,11 @@ gcGameBoard::~gcGameBoard()
 void gcGameBoard::loadSettings()
 {
     const std::string name = gcGameplaySettings::documentName();
-    pugi::xml_document* document = gcGameplaySettings::fetch(name);
+    pugi::xml_document* document = requireXml(name);
     if (!document)
         return;
     loadSettingsFrom(gcGameplaySettings::root(*document));
-    gcGameplaySettings::release(document);
+    releaseXml(document);
 }
 
 void gcGameBoard::loadSettingsFrom(const pugi::xml_node& root)
@@ -147,7 +143,7 @@ bool gcGameBoard::loadLevel(const pugi::xml_node& level)
     flyIn(false, &gcGameBoard::onFlownIn);
     m_complete = false;
     m_thrownTotal = 0;
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventLevelStarted>(*d);
     return m_active;
 }
@@ -208,7 +204,7 @@ void gcGameBoard::flyOff(bool skipRemoved, Continuation continuation, void* user
 void gcGameBoard::onFlownIn(void* object)
 {
     (void)object;
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
     {
         postGameEvent<kEventLevelOpened>(*d);
         postGameEvent<kEventLevelShown>(*d);
@@ -218,7 +214,7 @@ void gcGameBoard::onFlownIn(void* object)
 void gcGameBoard::onShown(void* object)
 {
     (void)object;
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventLevelShown>(*d);
 }
 
@@ -254,7 +250,7 @@ void gcGameBoard::redeal()
     m_cardsDeck.restart();
     m_drawList = m_cards;
     sortDrawList(m_drawList);
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventLevelStarted>(*d);
     flyIn(false, &gcGameBoard::onFlownIn);
 }
@@ -279,7 +275,7 @@ int gcGameBoard::click(int button)
             if (m_drawList[i]->click(button))
                 return -109;
     m_deck.clearSelection();
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventLevelClicked>(*d);
     return 1;
 }
@@ -358,7 +354,7 @@ void gcGameBoard::winTest()
         return;
     m_complete = true;
     recordThrow();
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventLevelComplete>(*d);
 }
 
@@ -425,7 +421,7 @@ void gcGameBoard::onPairRemoved(void* object, gcCard* a, gcCard* b)
 
 void gcGameBoard::onLandedBack(void*, gcCard* card)
 {
-    if (KCEventDispatcher* d = dispatcher())
+    if (KCEventDispatcher* d = gGameContext::getEventDispatcher())
         postGameEvent<kEventCardBackInPlace>(*d, card);
 }
 

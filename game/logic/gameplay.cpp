@@ -11,6 +11,7 @@
 #include "game/logic/game.h"
 #include "game/logic/game_board.h"
 #include "game/logic/game_context.h"
+#include "game/logic/required_xml.h"
 #include "game/logic/tutorial_object.h"
 #include "game/logic/window_factories.h"
 
@@ -50,12 +51,12 @@ bool gcGameplay::init()
     const std::string listName = gGameContext::getEdition().getString("gameplay_windows");
     const bool loaded = m_hud->loadWindowList(listName);
 
-    pugi::xml_document* document = gcGameplaySettings::fetch(gcGameplaySettings::documentName());
+    pugi::xml_document* document = requireXml(gcGameplaySettings::documentName());
     if (document != nullptr)
     {
         const pugi::xml_node root = gcGameplaySettings::root(*document);
         m_settings.readGameprocess(root, gGameContext::getStringTable());
-        gcGameplaySettings::release(document);
+        releaseXml(document);
     }
     m_board->loadSettings();
     m_scores.setInt("no_special", m_settings.scoreNoSpecial);

@@ -14,19 +14,6 @@ std::string gcGameplaySettings::documentName()
     return gGameContext::getEdition().getString("gameplay_settings");
 }
 
-pugi::xml_document* gcGameplaySettings::fetch(const std::string& name)
-{
-    pugi::xml_document* document = gResourceManager ? gResourceManager->getXml(name) : nullptr;
-    abortIfXmlMissing(document, name);
-    return document;
-}
-
-void gcGameplaySettings::release(pugi::xml_document* document)
-{
-    if (document && gResourceManager)
-        gResourceManager->release(document);
-}
-
 pugi::xml_node gcGameplaySettings::root(const pugi::xml_document& document)
 {
     return document.find_child([](const pugi::xml_node& node) { return node.type() == pugi::node_element; });

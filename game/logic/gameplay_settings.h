@@ -47,10 +47,6 @@ struct gcGameplaySettings
 
     // The edition's document name ("gameplay_settings").
     static std::string documentName();
-    // Fetches the document through the resource manager; a missing or
-    // malformed one ends the game with the missing-XML box.
-    static pugi::xml_document* fetch(const std::string& name);
-    static void release(pugi::xml_document* document);
     // The document's first element, whatever its name.
     static pugi::xml_node root(const pugi::xml_document& document);
 

@@ -11,18 +11,10 @@
 #include "engine/gui/widget_xml.h"
 #include "game/logic/game_context.h"
 #include "game/logic/player.h"
+#include "game/logic/required_xml.h"
 
 namespace
 {
-// A required XML resource's first element; a missing or malformed file ends
-// the program with the load-error box.
-pugi::xml_node requiredRoot(const std::string& resourceName)
-{
-    pugi::xml_document* document = gResourceManager ? gResourceManager->getXml(resourceName) : nullptr;
-    abortIfXmlMissing(document, resourceName);
-    return document ? document->document_element() : pugi::xml_node();
-}
-
 int countTargets(const pugi::xml_node& level)
 {
     int count = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
-#include "game/screens/finish_panel.h"
+#include "game/screens/format_into_buffer.h"
 
 void SG_WINDOW_CONFIRM_EX::setText(const std::wstring& text)
 {

@@ -1,46 +1,26 @@
 #include "game/screens/finish_panel.h"
 
-#include <vector>
-
 #include <pugixml.hpp>
 
 #include "engine/core/application.h"
-#include "engine/core/text.h"
 #include "engine/data/property_map.h"
-#include "engine/data/string_table.h"
 #include "engine/gui/button.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
 #include "engine/gui/window_manager.h"
-#include "game/logic/game.h"
 #include "game/logic/game_context.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
+#include "game/screens/format_into_buffer.h"
+#include "game/screens/game_action.h"
+#include "game/screens/label_lookup.h"
 #include "game/screens/screen_factory.h"
-
-template <class... Args>
-std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args)
-{
-    if (size == 0)
-        return std::wstring();
-    std::vector<wchar_t> buffer(size, L'\0');
-    formatWideBuffer(buffer.data(), size, format.c_str(), args...);
-    buffer[size - 1] = L'\0';
-    return std::wstring(buffer.data());
-}
-
-template std::wstring formatIntoBuffer<int>(size_t, const std::wstring&, const int&);
-template std::wstring formatIntoBuffer<std::wstring>(size_t, const std::wstring&, const std::wstring&);
+#include "game/screens/window_settings.h"
 
 namespace
 {
 
 constexpr size_t kResultBuffer = 256;
-
-KES::KC_GUI_WLABEL* labelOf(KCGuiRoot* gui, int id)
-{
-    return dynamic_cast<KES::KC_GUI_WLABEL*>(gui->findById(id));
-}
 
 // The label's first text becomes its template the first time it is needed.
 KES::KC_GUI_WLABEL* templated(KCGuiRoot* gui, int id, std::wstring& format)
@@ -56,35 +36,7 @@ bool levelFromCommandLine()
     return gOptionsMap && gOptionsMap->has("level");
 }
 
-void doAction(const char* action)
-{
-    if (gcGame* game = screensGame())
-        game->doAction(action);
-}
-
 } // namespace
-
-void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, std::string>& out)
-{
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-    {
-        if (child.type() != pugi::node_element)
-            continue;
-        out.emplace(child.attribute("key").as_string(), child.attribute("value").as_string());
-    }
-}
-
-std::wstring localizedSetting(const std::map<std::string, std::string>& settings, const std::string& key)
-{
-    const auto it = settings.find(key);
-    const std::string value = it == settings.end() ? std::string() : it->second;
-    std::wstring out;
-    if (KCStringTable* strings = gGameContext::getStringTable())
-        strings->getWideFromString(out, value);
-    else
-        out = utf8ToWide(value);
-    return out;
-}
 
 void SG_FINISH_PANEL::onSettings(const pugi::xml_node& element)
 {
@@ -119,7 +71,7 @@ void SG_FINISH_PANEL::setResultTexts(const std::wstring& first, const std::wstri
 
 void SG_FINISH_PANEL::onShowBegin()
 {
-    doAction("level_block_input");
+    doGameAction("level_block_input");
     gPackList* packs = gGameContext::getPackList();
     gPackInfo* pack = packs ? packs->getCurrentPack() : nullptr;
     if (!pack)
@@ -170,20 +122,20 @@ void SG_FINISH_PANEL::onButton(int widgetId)
 
 void SG_FINISH_PANEL::onHidden()
 {
-    doAction("level_unblock_input");
+    doGameAction("level_unblock_input");
     switch (m_lastButton)
     {
     case kNextLevel:
-        doAction("level_next_level");
+        doGameAction("level_next_level");
         break;
     case kRestart:
-        doAction("level_restart");
+        doGameAction("level_restart");
         break;
     case kLevels:
         // The resume no longer lowers the pause count twice: the count
         // stops at 0.
-        doAction("level_resume");
-        doAction("level_close_levels");
+        doGameAction("level_resume");
+        doGameAction("level_close_levels");
         break;
     default:
         break;

@@ -46,12 +46,3 @@ class SG_FINISH_PANEL : public KCWindow, public gcFinishPanel
     std::wstring m_template8;
     std::map<std::string, std::string> m_settings;
 };
-
-// Key/value children of a settings element, the first of a repeated key
-// kept.
-void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, std::string>& out);
-// The localised wide text of a settings value ("" for a missing key).
-std::wstring localizedSetting(const std::map<std::string, std::string>& settings, const std::string& key);
-// printf-style formatting into a buffer of the given size, cut to fit.
-template <class... Args>
-std::wstring formatIntoBuffer(size_t size, const std::wstring& format, const Args&... args);

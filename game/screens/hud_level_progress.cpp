@@ -10,14 +10,10 @@
 #include "game/logic/card.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
+#include "game/logic/special_count.h"
 
 namespace
 {
-int specialCount(const gcCard* a, const gcCard* b)
-{
-    return (a != nullptr && a->isSpecial() ? 1 : 0) + (b != nullptr && b->isSpecial() ? 1 : 0);
-}
-
 KES::G_ANIMATION* animationOf(KES::KC_GUI_OBJECT* widget)
 {
     auto* image = dynamic_cast<KES::KC_GUI_IMAGE*>(widget);

@@ -3,17 +3,11 @@
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
 #include "game/logic/game.h"
-#include "game/screens/finish_panel.h"
+#include "game/screens/format_into_buffer.h"
+#include "game/screens/game_action.h"
+#include "game/screens/label_lookup.h"
 #include "game/screens/screen_factory.h"
-
-namespace
-{
-void doAction(const char* action)
-{
-    if (gcGame* game = screensGame())
-        game->doAction(action);
-}
-} // namespace
+#include "game/screens/window_settings.h"
 
 std::string SG_WINDOW_LEVEL_SCORE::setting(const std::string& key) const
 {
@@ -30,7 +24,7 @@ void SG_WINDOW_LEVEL_SCORE::onSettings(const pugi::xml_node& element)
 
 void SG_WINDOW_LEVEL_SCORE::setBonusText(const std::wstring& text)
 {
-    if (auto* label = dynamic_cast<KES::KC_GUI_WLABEL*>(m_guiRoot->findById(kTextLabel)))
+    if (KES::KC_GUI_WLABEL* label = labelOf(m_guiRoot, kTextLabel))
         label->setText(text);
     m_sound = setting("sound_bonus");
 }
@@ -58,13 +52,13 @@ void SG_WINDOW_LEVEL_SCORE::setThrowResult(int kind, int count)
     default:
         break;
     }
-    if (auto* label = dynamic_cast<KES::KC_GUI_WLABEL*>(m_guiRoot->findById(kTextLabel)))
+    if (KES::KC_GUI_WLABEL* label = labelOf(m_guiRoot, kTextLabel))
         label->setText(text);
 }
 
 void SG_WINDOW_LEVEL_SCORE::onShowBegin()
 {
-    doAction("level_block_input");
+    doGameAction("level_block_input");
 }
 
 void SG_WINDOW_LEVEL_SCORE::onShowStarted()
@@ -81,5 +75,5 @@ void SG_WINDOW_LEVEL_SCORE::onShown()
 
 void SG_WINDOW_LEVEL_SCORE::onHidden()
 {
-    doAction("level_unblock_input");
+    doGameAction("level_unblock_input");
 }

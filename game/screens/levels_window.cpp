@@ -18,15 +18,11 @@
 #include "game/logic/pack_progress.h"
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
+#include "game/screens/label_lookup.h"
 #include "game/screens/screen_factory.h"
 
 namespace
 {
-
-KES::KC_GUI_WLABEL* labelOf(KCGuiRoot* gui, int id)
-{
-    return gui ? dynamic_cast<KES::KC_GUI_WLABEL*>(gui->findById(id)) : nullptr;
-}
 
 void setLabel(KCGuiRoot* gui, int id, const std::wstring& text)
 {

@@ -3,21 +3,12 @@
 #include "engine/core/application.h"
 #include "engine/data/property_map.h"
 #include "engine/gui/window_manager.h"
-#include "game/logic/game.h"
+#include "game/screens/game_action.h"
 #include "game/screens/screen_factory.h"
-
-namespace
-{
-void doAction(const char* action)
-{
-    if (gcGame* game = screensGame())
-        game->doAction(action);
-}
-} // namespace
 
 void SG_WINDOW_PAUSE::onShowBegin()
 {
-    doAction("level_pause");
+    doGameAction("level_pause");
 }
 
 void SG_WINDOW_PAUSE::ask(const char* confirmName)
@@ -71,17 +62,17 @@ void SG_WINDOW_PAUSE::onHidden()
     switch (m_lastButton)
     {
     case kResume:
-        doAction("level_resume");
+        doGameAction("level_resume");
         break;
     case kRestart:
-        doAction("level_restart");
+        doGameAction("level_restart");
         break;
     case kLevels:
-        doAction("level_close_levels");
+        doGameAction("level_close_levels");
         // The "LevelGameToMainMenu" placement never shows on this platform.
         break;
     case kMainMenu:
-        doAction("level_close_main_menu");
+        doGameAction("level_close_main_menu");
         break;
     default:
         break;

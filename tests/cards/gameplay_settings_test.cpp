@@ -6,6 +6,7 @@
 
 #include "engine/data/string_table.h"
 #include "game/logic/gameplay_settings.h"
+#include "game/logic/required_xml.h"
 #include "platform/os/message_box.h"
 #include "tests/cards/board_fixture.h"
 
@@ -115,7 +116,7 @@ TEST(GameplaySettingsDeathTest, AMissingDocumentEndsTheGame)
             // The box goes to stderr, not to a window that would wait for a click.
             plat::setMessageBoxSink([](const std::string& caption, const std::string& text)
                                     { fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str()); });
-            gcGameplaySettings::fetch("data/share/main/other no_such_settings.xml");
+            requireXml("data/share/main/other no_such_settings.xml");
         },
         ::testing::ExitedWithCode(255), "no_such_settings.xml");
 }

@@ -12,6 +12,7 @@
 #include "engine/gui/window_simple.h"
 #include "game/screens/confirm_ex_window.h"
 #include "game/screens/finish_panel.h"
+#include "game/screens/format_into_buffer.h"
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
