@@ -89,8 +89,8 @@ bool SG_WINDOW_TITLE::acceptName(void*, const std::wstring& name)
 void SG_WINDOW_TITLE::showWithReturn(int button)
 {
     // The options and shop windows take the return entry {title,
-    // returnToMainMenu} once their classes exist; until then their
-    // placeholders come back through their own buttons.
+    // returnToMainMenu} once their classes exist. Until then their files
+    // make plain simple windows, whose buttons do nothing by themselves.
     showScreen(button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
 }
 
