@@ -13,6 +13,7 @@
 #include "engine/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "platform/os/main_thread.h"
+#include "platform/os/memory.h"
 #include "platform/os/message_box.h"
 
 #include <cstdio>
@@ -41,6 +42,7 @@ KCApplication& KCApplication::instance()
 int KCApplication::init(const std::string& title)
 {
     m_title = title;
+    plat::keepLargeBlocksReturnable();
 
     new KCInput(); // publishes itself as gInput
 

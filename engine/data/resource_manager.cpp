@@ -10,6 +10,7 @@
 #include "engine/data/paths.h"
 #include "engine/data/resource_factory.h"
 #include "engine/data/resource_repository.h"
+#include "platform/os/memory.h"
 
 KCResourceManager* gResourceManager = nullptr;
 
@@ -159,6 +160,15 @@ bool KCResourceManager::unmount(const char* name)
 }
 
 int KCResourceManager::collectGarbage()
+{
+    const int unreferenced = unloadUnreferenced();
+    // What was unloaded goes back to the system, not only to the allocator
+    // (textures follow when the device has run their releases).
+    plat::returnFreeMemory();
+    return unreferenced;
+}
+
+int KCResourceManager::unloadUnreferenced()
 {
     Guard guard(m_lock);
     int unreferenced = 0;

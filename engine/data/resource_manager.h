@@ -71,6 +71,7 @@ class KCResourceManager
     bool isMounted(const std::string& name);
 
   private:
+    int unloadUnreferenced();
     KCResource* findEntryLocked(const std::string& resourceName);
     KCResource* findInAllLocked(const std::string& fileName);
     KCResource* findByObjectLocked(const void* object);

@@ -186,6 +186,9 @@ int onGameDraw(intptr_t)
             static_cast<gcLoadingView*>(gLoadingScreen)->releaseTextures();
             delete gLoadingScreen;
             gLoadingScreen = nullptr;
+            // The loading screen's pictures are held by nobody now.
+            if (gResourceManager != nullptr)
+                gResourceManager->collectGarbage();
         }
     }
     else

@@ -1,5 +1,7 @@
 #include "platform/gpu/image.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -25,15 +27,17 @@ bool decodeImage(const void* data, size_t size, Image& out)
     }
     out.width = w;
     out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h) * 4);
+    // Red and blue trade places in stb's buffer, four bytes at a time, then
+    // the pixels are copied once into the picture.
     const size_t count = size_t(w) * size_t(h);
     for (size_t i = 0; i < count; ++i)
     {
-        out.pixels[i * 4 + 0] = rgba[i * 4 + 2];
-        out.pixels[i * 4 + 1] = rgba[i * 4 + 1];
-        out.pixels[i * 4 + 2] = rgba[i * 4 + 0];
-        out.pixels[i * 4 + 3] = rgba[i * 4 + 3];
+        uint32_t p = 0;
+        std::memcpy(&p, rgba + i * 4, 4);
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(rgba + i * 4, &p, 4);
     }
+    out.pixels.assign(rgba, rgba + count * 4);
     stbi_image_free(rgba);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/gpu/gl/gl_frame.h"
 #include "platform/gpu/matrix.h"
+#include "platform/os/memory.h"
 
 namespace plat::gpu
 {
@@ -770,12 +771,19 @@ void GlDevice::runPending(bool releases)
         else
             runOp(ops[i], ops, i);
     }
+    bool released = false;
     if (releases)
     {
         for (PendingTextureOp& op : m_heldReleases)
             runOp(op, m_heldReleases, 0);
+        released = !m_heldReleases.empty();
         m_heldReleases.clear();
     }
+    for (const PendingTextureOp& op : ops)
+        released = released || (op.texture && op.kind == PendingTextureOp::Release && releases);
+    // Released textures free their storage now; it goes back to the system.
+    if (released)
+        plat::returnFreeMemory();
 }
 
 std::vector<uint32_t> GlDevice::readPixels(int x, int y, int width, int height)
