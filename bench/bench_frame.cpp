@@ -54,7 +54,8 @@ std::vector<double> framesOnce()
                         return;
                     }
                     gcGame* game = gGameContext::getGame();
-                    if (game == nullptr || game->getGameplay() == nullptr || !game->getGameplay()->isLevelLoaded())
+                    if (game == nullptr || game->getGameplay() == nullptr ||
+                        !game->getGameplay()->isLevelLoaded())
                         return;
                     // Four seconds at the game's own rate for the deal, then
                     // the loop runs as fast as it can.
@@ -93,8 +94,9 @@ int main(int argc, char** argv)
             std::printf("round %d: the level did not run\n", round + 1);
             continue;
         }
-        std::printf("round %d: level frame median %.3f ms, mean %.3f ms, 99th percentile %.3f ms, %d meshes\n",
-                    round + 1, r[0] * 1e3, r[1] * 1e3, r[2] * 1e3, int(r[3]));
+        std::printf(
+            "round %d: level frame median %.3f ms, mean %.3f ms, 99th percentile %.3f ms, %d meshes\n",
+            round + 1, r[0] * 1e3, r[1] * 1e3, r[2] * 1e3, int(r[3]));
         bestMedian = std::min(bestMedian, r[0]);
         bestMean = std::min(bestMean, r[1]);
     }

@@ -106,7 +106,9 @@ size_t readMemory(void* out, size_t size, size_t count, void* source)
 int seekMemory(void* source, ogg_int64_t offset, int whence)
 {
     auto* m = static_cast<Memory*>(source);
-    const long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)m->at : (long long)m->bytes->size();
+    const long long base = whence == SEEK_SET   ? 0
+                           : whence == SEEK_CUR ? (long long)m->at
+                                                : (long long)m->bytes->size();
     const long long to = base + offset;
     if (to < 0 || to > (long long)m->bytes->size())
         return -1;
@@ -186,7 +188,8 @@ std::vector<double> loadOnce()
                 referenceDecode(pictures, sounds.files);
                 reference = std::min(reference, secondsSince(at));
             }
-            return std::vector<double>{loaded, reference, double(pictures.size()), double(sounds.files.size())};
+            return std::vector<double>{loaded, reference, double(pictures.size()),
+                                       double(sounds.files.size())};
         });
 }
 } // namespace
@@ -205,8 +208,8 @@ int main(int argc, char** argv)
             std::printf("round %d: the game did not load\n", round + 1);
             continue;
         }
-        std::printf("round %d: loading %.3f s, stb_image + libvorbisfile on the same files %.3f s\n", round + 1,
-                    r[0], r[1]);
+        std::printf("round %d: loading %.3f s, stb_image + libvorbisfile on the same files %.3f s\n",
+                    round + 1, r[0], r[1]);
         bestLoad = std::min(bestLoad, r[0]);
         bestReference = std::min(bestReference, r[1]);
         pictures = r[2];

@@ -20,9 +20,9 @@ TEST_F(LoadingRelease, TheLoadingScreensPicturesAreUnloadedOnceTheGameRuns)
         return;
     m_script = {[&]
                 {
-                    for (const char* name : {"data/share/image/title loading_background.png",
-                                             "data/share/image/title logo.png",
-                                             "data/share/image/title loading_spinner.png"})
+                    for (const char* name :
+                         {"data/share/image/title loading_background.png", "data/share/image/title logo.png",
+                          "data/share/image/title loading_spinner.png"})
                     {
                         const KCResource* entry = gResourceManager->findEntry(name);
                         EXPECT_NE(entry, nullptr) << name;

@@ -210,6 +210,7 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
     const std::string png = pngOf(2, 2, red);
     KES::KS_TEXTURE* texture = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
     ASSERT_NE(texture, renderer->getDefaultTexture());
+    // Reads the picture at the end of the frame, before it is presented.
     const auto frame = [&](bool fillBetween)
     {
         EXPECT_EQ(renderer->beginFrame(), 1);
@@ -219,12 +220,18 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
         if (fillBetween)
             texture->upload(green);
         draw(quad(64, 0, 64, 64, 0xFFFFFFFFu), texture, kPointWord);
+        renderer->flush();
+        auto pixels = renderer->getDevice()->readPixels(0, 0, 128, 64);
         renderer->endFrame();
-        return renderer->getDevice()->readPixels(0, 0, 128, 64);
+        return pixels;
     };
     for (int i = 0; i < 3; ++i)
     {
-        const auto pixels = frame(false);
+        auto pixels = frame(false);
+        expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
+        expectPixel(pixels, 128, 96, 32, 0xFFFF0000u);
+        // And once presented, also when the frame was not drawn again.
+        pixels = renderer->getDevice()->readPixels(0, 0, 128, 64);
         expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
         expectPixel(pixels, 128, 96, 32, 0xFFFF0000u);
     }
@@ -234,6 +241,8 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
     pixels = frame(false);
     expectPixel(pixels, 128, 32, 32, 0xFF00FF00u);
     expectPixel(pixels, 128, 96, 32, 0xFF00FF00u);
+    pixels = renderer->getDevice()->readPixels(0, 0, 128, 64);
+    expectPixel(pixels, 128, 32, 32, 0xFF00FF00u);
 
     // Released inside a frame that drew it: the frame still draws it.
     ASSERT_EQ(renderer->beginFrame(), 1);
