@@ -252,3 +252,20 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
     pixels = renderer->getDevice()->readPixels(0, 0, 64, 64);
     expectPixel(pixels, 64, 32, 32, 0xFF00FF00u);
 }
+
+// The depth buffer is made for the first frame that tests depth; that frame
+// draws as any other.
+TEST_F(GlRendererTest, FirstDepthTestedFrameDraws)
+{
+    const uint32_t depthTested = kUntextured | (1u << 9);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        draw(quad(0, 0, 64, 64, 0xFFFF0000u), nullptr, depthTested);
+        draw(quad(64, 0, 64, 64, 0xFF0000FFu), nullptr, kUntextured);
+        renderer->endFrame();
+        const auto pixels = renderer->getDevice()->readPixels(0, 0, 128, 64);
+        expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
+        expectPixel(pixels, 128, 96, 32, 0xFF0000FFu);
+    }
+}

@@ -189,6 +189,7 @@ class GlDevice final : public Device
 
   private:
     bool makeTarget(int width, int height);
+    void attachDepth();
     void destroyTarget();
     FrameCommand drawState() const;
     GLuint samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v);
@@ -339,10 +340,6 @@ bool GlDevice::makeTarget(int width, int height)
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    glGenRenderbuffers(1, &m_depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     m_width = width;
     m_height = height;
@@ -359,6 +356,22 @@ void GlDevice::destroyTarget()
     if (m_depthBuffer)
         glDeleteRenderbuffers(1, &m_depthBuffer);
     m_framebuffer = m_colorBuffer = m_depthBuffer = 0;
+}
+
+// The depth and stencil buffer is made for the first frame that tests depth;
+// until then (and the system's words never ask for it) it costs nothing.
+void GlDevice::attachDepth()
+{
+    if (m_depthBuffer)
+        return;
+    glGenRenderbuffers(1, &m_depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 bool GlDevice::reset(const PresentParams& params)
@@ -466,6 +479,9 @@ void GlDevice::renderFrame()
     const std::vector<FrameCommand>& commands = m_frame.commands();
     if (m_renderedCommands >= commands.size())
         return;
+    for (size_t i = m_renderedCommands; i < commands.size() && !m_depthBuffer; ++i)
+        if (commands[i].depthTest)
+            attachDepth();
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glViewport(0, 0, m_width, m_height);
     glUseProgram(m_program);
