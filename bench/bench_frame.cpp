@@ -9,7 +9,7 @@
 #include "game/logic/game_context.h"
 #include "game/logic/gameplay.h"
 #include "platform/gpu/null/null_device.h"
-#include "platform/os/events.h"
+#include "tests/support/key_press.h"
 
 // One frame of a level as the game runs it (its update and draw: the dealt
 // board, the HUD windows, the effects), on the null device, against the
@@ -45,12 +45,7 @@ std::vector<double> framesOnce()
                     if (gGamePhase == 0)
                     {
                         // Any key skips a splash of the loading screen.
-                        plat::Event key;
-                        key.type = plat::EventType::KeyDown;
-                        key.key = 32;
-                        plat::injectEvent(key);
-                        key.type = plat::EventType::KeyUp;
-                        plat::injectEvent(key);
+                        kestest::pressKey(32);
                         return;
                     }
                     gcGame* game = gGameContext::getGame();

@@ -37,6 +37,7 @@
 #include "platform/os/events.h"
 #include "platform/os/message_box.h"
 #include "tests/support/card_choice.h"
+#include "tests/support/key_press.h"
 
 // Runs the real game in-process: gameMain's loop on the null device, input
 // injected through the platform layer's event queue, every frame given the
@@ -198,12 +199,7 @@ class GameHarness : public ::testing::Test
         if (gGamePhase == 0)
         {
             // Any key skips the loading screen's splash.
-            plat::Event key;
-            key.type = plat::EventType::KeyDown;
-            key.key = 32;
-            plat::injectEvent(key);
-            key.type = plat::EventType::KeyUp;
-            plat::injectEvent(key);
+            kestest::pressKey(32);
             return;
         }
         if (m_wait > 0)
