@@ -44,6 +44,8 @@ class PlayersFlow : public FlowRun
             inject(plat::EventType::KeyUp, plat::kTextOnlyKey);
             frames(1);
         }
+        // Every queued character has reached the entry before anyone looks.
+        frames(5);
     }
 
     // Waits for the name entry, types the name and presses OK.
