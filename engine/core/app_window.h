@@ -30,6 +30,8 @@ class KCAppWindow
     void showMessage(const std::string& caption, const std::string& text);
     void setTitle(const std::string& titleUtf8);
     void setCursorVisible(bool visible);
+    // The platform window as the screen shows it (see plat::Window).
+    const plat::Window* platformWindow() const { return m_window.get(); }
 
     // Client coordinates to design pixels: letterbox-mapped only in
     // fullscreen at the desktop size.

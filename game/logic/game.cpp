@@ -24,6 +24,7 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
 #include "game/logic/required_xml.h"
+#include "game/logic/trophy.h"
 #include "game/logic/tutorial_object.h"
 #include "platform/os/main_thread.h"
 
@@ -31,6 +32,8 @@ const char* const gcGame::kFontsFile = "data/share/font fonts.xml";
 const char* const gcGame::kStringsFile = "strings.xml";
 const char* const gcGame::kCursorFile = "data/share/main/other gCursor.xml";
 const char* const gcGame::kSoundsFile = "data/share/main/other sound.xml";
+const char* const gcGame::kShopFile = "data/share/main/other shop_items.xml";
+const char* const gcGame::kTrophyPopup = "trophy_get";
 
 namespace
 {
@@ -116,6 +119,8 @@ gcGame::~gcGame()
     KCTutorialSequence* tutorial = gGameContext::getTutorial();
     if (tutorial != nullptr)
         tutorial->setDelegate(nullptr);
+    if (KCAdManager::instance()->getDelegate() == this)
+        KCAdManager::instance()->setDelegate(nullptr);
     m_gameplay.reset();
     gcPlayHost::install(nullptr);
     delete m_cursor.sprite;
@@ -157,15 +162,18 @@ bool gcGame::init()
     releaseXml(sounds);
 
     // Particle hook: "data/share/fx fx.xml" when present.
-    // Shop hook: "data/share/main/other shop_items.xml" -> the shop items.
+    pugi::xml_document* shop = requireXml(kShopFile);
+    loadShopItems(shop->document_element());
+    releaseXml(shop);
 
     if (gPackList* packs = gGameContext::getPackList())
         packs->scan();
     if (loadingStopped())
         return false;
 
-    // Trophy hook: the edition's "trophies" document -> the trophy manager.
-    // Leaderboard hook: the edition's "leaderboard" when not empty.
+    if (!loadTrophies())
+        return failStep(gGameContext::getEdition().getString("trophies"));
+    loadLeaderboards();
 
     const std::string templateName = gGameContext::getEdition().getString("player");
     pugi::xml_document* templateDocument = requireXml(templateName);
@@ -184,6 +192,21 @@ bool gcGame::init()
     if (loadingStopped())
         return false;
 
+    // Ad providers start only on mobile platforms; this is not one, so the
+    // ad manager stays empty and every placement finds no provider.
+    if (gGameContext::isMobilePlatform() && !gGameContext::getEdition().getString("ad").empty())
+    {
+        const std::string adName = gGameContext::getEdition().getString("ad");
+        pugi::xml_document* ads = requireXml(adName);
+        KCAdManager::instance()->setDelegate(this);
+        const bool adsLoaded = KCAdManager::instance()->load(ads->document_element());
+        releaseXml(ads);
+        if (!adsLoaded)
+            return failStep(adName);
+        showBanner();
+        KCAdManager::instance()->prepareProviderPlacement(5, "");
+    }
+
     if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
     {
         const std::string tutorialName = gGameContext::getEdition().getString("tutorial");
@@ -192,6 +215,8 @@ bool gcGame::init()
         releaseXml(steps);
         tutorial->setDelegate(m_tutorialBridge.get());
     }
+
+    KCAdManager::instance()->setDelegate(this);
 
     if (!m_cursor.load(kCursorFile))
         return failStep(kCursorFile);
@@ -215,6 +240,23 @@ bool gcGame::init()
 
     startMusic();
     return true;
+}
+
+bool gcGame::loadTrophies()
+{
+    pugi::xml_document* document = requireXml(gGameContext::getEdition().getString("trophies"));
+    KCTrophyManager* trophies = gGameContext::getTrophyManager();
+    const bool loaded = trophies == nullptr || trophies->load(document->document_element());
+    releaseXml(document);
+    return loaded;
+}
+
+void gcGame::loadLeaderboards()
+{
+    const std::string name = gGameContext::getEdition().getString("leaderboard");
+    if (!name.empty())
+        if (KCLeaderboardTable* boards = gGameContext::getLeaderboards())
+            boards->load(name);
 }
 
 void gcGame::prepareMenus()
@@ -251,7 +293,7 @@ void gcGame::showMainMenu(bool allowAd)
     if (allowAd && m_adBeforeMainMenu)
     {
         m_adBeforeMainMenu = false;
-        // Ads hook: the placement "BeforeMainMenu".
+        showAd("BeforeMainMenu");
     }
 }
 
@@ -402,10 +444,7 @@ int gcGame::doAction(const std::string& action)
     if (beginsWith(action, "level_"))
         return m_gameplay ? m_gameplay->doAction(action) : 0;
     if (beginsWith(action, "buy"))
-    {
-        // Shop hook: gcGame::buy(action) once the catalogue exists.
-        return 0;
-    }
+        return buy(action);
     return 0;
 }
 
@@ -443,20 +482,6 @@ void gcGame::onMusicVolume()
 {
     if (KCSoundLibrary* library = gGameContext::getSoundLibrary())
         library->setGroupVolume("music", volumeProfile().getMusicVolume());
-}
-
-bool gcGame::getStoreValue(const std::string& reference, std::string& text) const
-{
-    (void)text;
-    if (!beginsWith(reference, "store."))
-        return false;
-    // Shop hook: the catalogue item's value text.
-    return false;
-}
-
-void gcGame::checkTrophies()
-{
-    // Trophy hook: recompute every trophy of the current profile.
 }
 
 int gcGame::update()
@@ -548,16 +573,4 @@ void gcGame::shutdown()
     if (KCFontManager* fonts = gGameContext::getFontManager())
         fonts->releaseTextures();
     save();
-}
-
-void gcGame::onCardFaces()
-{
-    gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
-    if (profile != nullptr && profile->getCardFaces() != nullptr)
-        m_cardSheet->setTexture(profile->getCardFaces());
-}
-
-void gcGame::onCardBack()
-{
-    // Options hook: the profile's chosen back once the options exist.
 }

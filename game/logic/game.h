@@ -2,17 +2,26 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/ad_manager.h"
+#include "engine/core/game_center.h"
 #include "game/logic/options_listener.h"
 #include "game/logic/play_host.h"
 #include "game/logic/player.h"
+#include "game/logic/store_item.h"
 
 class gcCardSheet;
 class gcGameplay;
 class gcTutorialObject;
+namespace pugi
+{
+class xml_node;
+}
 namespace KES
 {
 class G_SPRITE;
+class G_TROPHY;
 class gPlist;
 } // namespace KES
 
@@ -28,16 +37,20 @@ struct gGameCursor
 };
 
 // The one game object: reads the game's data at start-up, holds the
-// template profile, the card sheet, the cursor and the gameplay controller,
-// selects and saves profiles, starts levels and applies the progress rules
-// when one is won, routes pointer input and runs the per-frame work.
-class gcGame : public gOptionsListener
+// template profile, the shop catalogue, the card sheet, the cursor and the
+// gameplay controller, selects and saves profiles, starts levels and
+// applies the progress rules when one is won, sells shop items, awards
+// trophies, answers the option events, drives the ad placements, routes
+// pointer input and runs the per-frame work.
+class gcGame : public gOptionsListener, public KIAdDelegate, public KCGameCenter_Delegate
 {
   public:
     static const char* const kFontsFile;
     static const char* const kStringsFile;
     static const char* const kCursorFile;
     static const char* const kSoundsFile;
+    static const char* const kShopFile;
+    static const char* const kTrophyPopup;
 
     gcGame();
     ~gcGame() override;
@@ -76,19 +89,51 @@ class gcGame : public gOptionsListener
     void playSound(const std::string& name);
     void startMusic();
     gcTutorialObject* getTutorialBridge() const { return m_tutorialBridge.get(); }
-    // "store.<item>..." references into the shop catalogue; false for
-    // anything else, and for everything until the shop exists.
-    bool getStoreValue(const std::string& reference, std::string& text) const;
+
+    // Shop (game_shop.cpp). The catalogue's top-level items from the
+    // element's children; false for an absent element.
+    bool loadShopItems(const pugi::xml_node& element);
+    // The item of that name still offered to the current profile; null
+    // without a profile.
+    KCStoreItem* findShopItem(const std::string& name) const;
+    // "store.<item>.<key>": the key's property of the catalogue item; null
+    // for any other reference. A missing item, key or piece gives the
+    // empty property.
+    const KS_PROPERTY* getStoreValue(const std::string& reference) const;
+    // "<word> <item>": buys one of the item when the money pays for it.
+    int buy(const std::string& action);
+    const KCStoreItemList& getShopItems() const { return m_shopItems; }
+
+    // Trophies (game_trophies.cpp): the silent recomputation for the
+    // current profile, and the popup for one earned during play.
     void checkTrophies();
+    void onTrophyEarned(KES::G_TROPHY* trophy);
 
     gPlayer_Solitaire& getTemplateProfile() { return m_template; }
     gGameCursor& getCursor() { return m_cursor; }
     gcCardSheet* getCardSheet() const { return m_cardSheet.get(); }
 
+    // Option events, ads and leaderboards (game_options.cpp).
     void onSoundVolume() override;
     void onMusicVolume() override;
+    void onWindowMode() override;
+    void onCursor() override;
     void onCardFaces() override;
     void onCardBack() override;
+    void showAd(const std::string& placement);
+    void showBanner();
+    void hideBanners();
+    void reportScores();
+    const std::vector<int>& getPlacementOrder() const { return m_placementOrder; }
+
+    void onAdReward(int amount, int provider) override;
+    void onAdClosed() override;
+    void onAdFailed() override;
+    void onProviderClosed(int provider) override;
+    void onAdResult(int a, int b, int c) override;
+    void onOfferWallAvailable(int provider) override;
+    void onGameCenterAuthenticated() override {}
+    void onGameCenterViewClosed() override {}
 
   private:
     class Host;
@@ -98,6 +143,8 @@ class gcGame : public gOptionsListener
     const gPlayer_Solitaire& volumeProfile() const;
     // The option events to every listener, at once (main thread).
     static void sendOptionEvents();
+    bool loadTrophies();
+    void loadLeaderboards();
 
     gPlayer_Solitaire m_template;
     gGameCursor m_cursor;
@@ -105,6 +152,9 @@ class gcGame : public gOptionsListener
     std::unique_ptr<gcCardSheet> m_cardSheet;
     std::unique_ptr<gcGameplay> m_gameplay;
     std::unique_ptr<Host> m_host;
+    KCStoreItemList m_shopItems;
+    std::vector<int> m_placementOrder;
+    std::vector<int> m_bannerOrder;
     bool m_adBeforeMainMenu = true;
     // Main thread only.
     bool m_optionEventsOwed = false;

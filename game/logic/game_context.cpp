@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/game_center.h"
 #include "engine/data/plist.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
@@ -15,6 +16,7 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
 #include "game/logic/window_factories.h"
+#include "game/logic/trophy.h"
 #include "platform/os/message_box.h"
 
 namespace
@@ -80,7 +82,7 @@ void createManager(Manager manager)
     switch (manager)
     {
     case Manager::Leaderboards:
-        // not built yet: s.leaderboards = new KCLeaderboardTable;
+        s.leaderboards = new KCLeaderboardTable;
         break;
     case Manager::PackList:
         s.packList = new gPackList;
@@ -92,7 +94,7 @@ void createManager(Manager manager)
         s.eventDispatcher = new KCEventDispatcher;
         break;
     case Manager::TrophyManager:
-        // not built yet: s.trophyManager = new KCTrophyManager;
+        s.trophyManager = new KCTrophyManager;
         break;
     case Manager::StringTable:
         s.stringTable = new KCStringTable;
@@ -144,7 +146,7 @@ void deleteManager(Manager manager)
         deleteAndClear(s.soundLibrary);
         break;
     case Manager::TrophyManager:
-        // not built yet: deleteAndClear(s.trophyManager);
+        deleteAndClear(s.trophyManager);
         break;
     case Manager::StringTable:
         deleteAndClear(s.stringTable);
@@ -174,7 +176,7 @@ void deleteManager(Manager manager)
         // not built yet: deleteAndClear(s.particleLibrary);
         break;
     case Manager::Leaderboards:
-        // not built yet: deleteAndClear(s.leaderboards);
+        deleteAndClear(s.leaderboards);
         break;
     }
 }
@@ -326,8 +328,8 @@ bool gGameContext::init(const std::string& settingsName)
         s.firstRun = true;
     applyWindowMode();
     loadCardFaces();
-    // not built yet: the game centre authenticates (always true here), then
-    // its leading flag is cleared.
+    KCGameCenter::instance()->authenticate();
+    KCGameCenter::instance()->setLeadingFlag(false);
     writeSettings();
     return true;
 }
@@ -417,14 +419,32 @@ void gGameContext::hideWindowWithBlackScreen(const std::string& windowName, void
     s.windowManager->hide(windowName);
 }
 
-void gGameContext::reportTrophyValue(const std::string& trophyName, int value)
+void gGameContext::reportTrophyValue(const std::string& trophyName, const KS_TROPHY_VALUE& value)
 {
     gContextState::State& s = gContextState::get();
-    if (!s.trophyManager)
+    if (!s.trophyManager || !s.trophyManager->update(trophyName, value))
         return;
-    (void)trophyName;
-    (void)value;
-    // not built yet: pass both to the trophy manager; when it reports the
-    // trophy earned, the game object shows the popup and, with a current
-    // profile, its "player_money" gains the trophy's bonus and the game saves.
+    KES::G_TROPHY* trophy = s.trophyManager->findTrophy(trophyName);
+    if (s.game)
+        s.game->onTrophyEarned(trophy);
+    if (s.currentPlayer && trophy)
+    {
+        s.currentPlayer->addProperty("player_money", trophy->bonus);
+        if (s.game)
+            s.game->save();
+    }
+}
+
+void gGameContext::reportTrophyValue(const std::string& trophyName, int value)
+{
+    KS_TROPHY_VALUE record;
+    record.setCount(value);
+    reportTrophyValue(trophyName, record);
+}
+
+void gGameContext::reportTrophyFlag(const std::string& trophyName, bool flag)
+{
+    KS_TROPHY_VALUE record;
+    record.boolValue = flag;
+    reportTrophyValue(trophyName, record);
 }

@@ -21,6 +21,7 @@ class KCWindowManager;
 class gcGame;
 class gPackList;
 class gPlayer_Solitaire;
+struct KS_TROPHY_VALUE;
 namespace KES
 {
 class G_SPRITE;
@@ -124,7 +125,12 @@ class gGameContext
     static void hideWindowWithBlackScreen(const std::string& windowName, void* object,
                                           PhaseFunction function);
 
+    // The trophy manager's update; a trophy it reports earned pops up and,
+    // with a current profile, pays its bonus into "player_money" and saves.
+    static void reportTrophyValue(const std::string& trophyName, const KS_TROPHY_VALUE& value);
+    // The same with the value's int field, or its bool field, set.
     static void reportTrophyValue(const std::string& trophyName, int value);
+    static void reportTrophyFlag(const std::string& trophyName, bool flag);
 
     static void setRecorder(Recorder recorder);
 

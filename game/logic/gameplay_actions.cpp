@@ -186,7 +186,9 @@ void gcGameplay::onMainMenuLeft(void* self)
     if (gcGame* g = gGameContext::getGame())
         g->showMainMenu(adEdition);
     gameplay->m_levelLoaded = false;
-    // Ads hook: "LevelGameToMainMenu" in the free editions.
+    if (adEdition)
+        if (gcGame* g = gGameContext::getGame())
+            g->showAd("LevelGameToMainMenu");
     gameplay->trace("left main_menu");
 }
 

@@ -4,6 +4,7 @@
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/cards_deck.h"
+#include "game/logic/game.h"
 #include "game/logic/game_board.h"
 #include "game/logic/game_context.h"
 #include "game/logic/level_end_windows.h"
@@ -55,7 +56,8 @@ void gcGameplay::endLevel()
             profile->setProperty("player_strike_counter_max", best);
     }
     storeResult();
-    // Leaderboards hook: gcGame::reportScores.
+    if (gcGame* g = gGameContext::getGame())
+        g->reportScores();
     showScorePopup(&gcGameplay::onFinishPanel);
 }
 

@@ -163,13 +163,12 @@ void gcGameplay::storeResult()
         {{"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
           "achievements_txt_hard_score03_name"},
          profile->countPerfectPacks(gPlayer_Solitaire::kListHard)},
-        {{"achievements_txt_easy_all_levels_name", nullptr, nullptr},
-         packs->areAllPacksWon(gPlayer_Solitaire::kListEasy) ? 1 : 0},
-        {{"achievements_txt_hard_all_levels_name", nullptr, nullptr},
-         packs->areAllPacksWon(gPlayer_Solitaire::kListHard) ? 1 : 0},
     };
     for (const AfterLevel& test : tests)
         for (const char* trophy : test.trophies)
-            if (trophy != nullptr)
-                gGameContext::reportTrophyValue(trophy, test.value);
+            gGameContext::reportTrophyValue(trophy, test.value);
+    gGameContext::reportTrophyFlag("achievements_txt_easy_all_levels_name",
+                                   packs->areAllPacksWon(gPlayer_Solitaire::kListEasy));
+    gGameContext::reportTrophyFlag("achievements_txt_hard_all_levels_name",
+                                   packs->areAllPacksWon(gPlayer_Solitaire::kListHard));
 }

@@ -85,12 +85,12 @@ void gcHUD_Base::resolveStoreLinks()
         KES::KC_GUI_OBJECT* target = widget(element.first);
         if (target == nullptr || !element.second.has("link"))
             continue;
-        std::string text;
-        if (!game->getStoreValue(element.second.get("link").getText(), text))
+        const KS_PROPERTY* value = game->getStoreValue(element.second.get("link").getText());
+        if (value == nullptr)
             continue;
         // Only labels can show the value; other widgets keep their looks.
         if (target->getTypeId() == KES::kGuiTypeLabel)
-            static_cast<KES::KC_GUI_WLABEL*>(target)->setTextUtf8(text);
+            static_cast<KES::KC_GUI_WLABEL*>(target)->setTextUtf8(value->getText());
     }
 }
 

@@ -288,6 +288,5 @@ void SG_WINDOW_LEVEL::onCovered(void*, KCWindow*)
     showScreen(gScreenNames::kBackground);
     showScreen(gScreenNames::kPacks);
     hideScreen(gScreenNames::kBlackScreen);
-    // The ad placement "LevelsScreenToPacksScreen" of the free editions never
-    // shows on this platform.
+    askAdInFreeEditions("LevelsScreenToPacksScreen");
 }

@@ -301,6 +301,5 @@ void gcWindow_Pack::onCovered(void*, KCWindow*)
         windows->show(gScreenNames::kLevels);
         windows->hide(gScreenNames::kBackground);
     }
-    // The ad placement "PacksScreenToLevelsScreen" of the free editions
-    // never shows on this platform.
+    askAdInFreeEditions("PacksScreenToLevelsScreen");
 }

@@ -69,7 +69,8 @@ void SG_WINDOW_PAUSE::onHidden()
         break;
     case kLevels:
         doGameAction("level_close_levels");
-        // The "LevelGameToMainMenu" placement never shows on this platform.
+        if (gcGame* game = screensGame())
+            game->showAd("LevelGameToMainMenu");
         break;
     case kMainMenu:
         doGameAction("level_close_main_menu");

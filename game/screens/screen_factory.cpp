@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/data/plist.h"
 #include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/window.h"
@@ -22,6 +23,7 @@
 #include "game/screens/pause_window.h"
 #include "game/screens/players_window.h"
 #include "game/screens/title_window.h"
+#include "game/screens/trophy_get_window.h"
 
 namespace gScreenNames
 {
@@ -80,16 +82,19 @@ const FactoryEntry kFactory[] = {
     {"SG_WINDOW_PAUSE", &make<SG_WINDOW_PAUSE>},
     {"SG_FINISH_PANEL", &make<SG_FINISH_PANEL>},
     {"SG_WINDOW_LEVEL_SCORE", &make<SG_WINDOW_LEVEL_SCORE>},
+    {"gcWindow_TrophyGet", &make<gcWindow_TrophyGet>},
 };
 
 // The registry's own screen types, entered before main.
 const KCWindowCreator kPackCreator = gcWindow_Pack::registerType("SG_WINDOW_PACK");
+const KCWindowCreator kTrophyGetCreator = gcWindow_TrophyGet::registerType("SG_WINDOW_TROPHY_GET");
 
 } // namespace
 
 KCWindow* createGameWindow(const pugi::xml_document& document)
 {
     (void)kPackCreator;
+    (void)kTrophyGetCreator;
     const pugi::xml_node root = document.document_element();
     const pugi::xml_attribute type = root.attribute("_type");
     if (!type || !root.attribute("_name"))
@@ -169,4 +174,13 @@ KCWindow* hideScreen(const std::string& name, bool instant)
 {
     KCWindowManager* windows = screensWindows();
     return windows ? windows->hide(name, instant) : nullptr;
+}
+
+void askAdInFreeEditions(const std::string& placement)
+{
+    const KES::gPlist& edition = gGameContext::getEdition();
+    if (!edition.getBool("free") && !edition.getBool("f2p"))
+        return;
+    if (gcGame* game = screensGame())
+        game->showAd(placement);
 }

@@ -92,3 +92,5 @@ KCWindowManager* screensWindows();
 // Shows a window by name; null when the window list lacks it.
 KCWindow* showScreen(const std::string& name, bool instant = false);
 KCWindow* hideScreen(const std::string& name, bool instant = false);
+// In editions with "free" or "f2p" set, asks the game for the ad placement.
+void askAdInFreeEditions(const std::string& placement);

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/ad_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/text.h"
 #include "engine/data/string_table.h"
@@ -165,7 +166,7 @@ void SG_WINDOW_TITLE::onButton(int widgetId)
         showScreen(gScreenNames::kPlayerList);
         return;
     case kOfferWall:
-        // The offer-wall provider (id 9) never starts on this platform.
+        KCAdManager::instance()->openProvider(9);
         return;
     default:
         return;

@@ -287,6 +287,25 @@ void Window::setMode(int width, int height, bool fullscreen)
         });
 }
 
+bool Window::isShownFullscreen() const
+{
+    return m_state->window != nullptr && (SDL_GetWindowFlags(m_state->window) &
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::shownSize(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    if (m_state->window != nullptr)
+        SDL_GetWindowSize(m_state->window, &width, &height);
+}
+
+bool Window::isCursorShown() const
+{
+    return m_state->window != nullptr && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
 void Window::setTitle(const std::string& titleUtf8)
 {
     std::weak_ptr<State> weak = m_state;

@@ -40,6 +40,12 @@ class Window
     void setCursorVisible(bool visible);
 
     bool isHeadless() const;
+    // What the screen shows now (main thread): the window's fullscreen flag
+    // and client size, and whether the system cursor is shown. A window that
+    // has no screen answers false, 0 by 0 and false.
+    bool isShownFullscreen() const;
+    void shownSize(int& width, int& height) const;
+    bool isCursorShown() const;
     // The SDL_Window* for the GPU layer, or null when there is no GL window.
     void* nativeHandle() const;
     std::string title() const;

@@ -37,12 +37,27 @@ class GameFlow : public FlowRun
         clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
+    // An earned trophy's popup waits for the player, who closes it with its
+    // button; true when there was one to close.
+    bool closeTrophyPopup()
+    {
+        KCWindow* trophy = windows()->find("trophy_get");
+        if (trophy == nullptr || !isShown("trophy_get") || trophy->isBusy())
+            return false;
+        const KES::KS_POINT p = centre(trophy->getGuiRoot()->findById(2));
+        clickAt(p.x, p.y);
+        return true;
+    }
+
     bool settled()
     {
-        // A throw's popup blocks the level's input until it has hidden.
+        // A throw's popup blocks the level's input until it has hidden, an
+        // earned trophy's popup until the player closes it.
         return until(
             [&]
             {
+                if (closeTrophyPopup())
+                    return false;
                 return board().isComplete() ||
                        (!board().flightsBusy() && !gGameContext::isInputLocked() &&
                         !isShown("gameplay_score") && windows()->getShowQueue().empty());
@@ -193,6 +208,7 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
     ASSERT_TRUE(until(
         [&]
         {
+            closeTrophyPopup();
             sawPopup = sawPopup || isShown("gameplay_score");
             return isShown("gameplay_finish");
         }));
@@ -245,7 +261,14 @@ TEST_F(GameFlow, FromTheLoadingScreenThroughALevelAndBack)
     for (int round = 0; round < pack1->getLevelCount(); ++round)
     {
         ASSERT_TRUE(winByClicks()) << "level " << list->getCurrentLevel() + 1;
-        ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+        // Trophies earned at the level's end pop up before the panel.
+        ASSERT_TRUE(until(
+            [&]
+            {
+                closeTrophyPopup();
+                KCWindow* finish = windows()->find("gameplay_finish");
+                return finish != nullptr && finish->isShown() && !finish->isBusy();
+            }));
         if (player->findPackProgress(pack2->getName(), 0))
             break;
         const int level = list->getCurrentLevel();

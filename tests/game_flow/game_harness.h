@@ -33,6 +33,8 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
+#include "game/logic/trophy.h"
+#include "game/screens/trophy_get_window.h"
 #include "platform/gpu/null/null_device.h"
 #include "platform/os/events.h"
 #include "platform/os/message_box.h"
@@ -232,6 +234,15 @@ class GameHarness : public ::testing::Test
 
     bool idle()
     {
+        // An earned trophy's popup holds the level until the player closes
+        // it, which they do at once.
+        if (KCWindowManager* windows = gGameContext::getWindowManager())
+            if (KCWindow* trophy = windows->findOpen(gcGame::kTrophyPopup))
+            {
+                if (trophy->isShown() && !trophy->isBusy())
+                    windows->hide(gcGame::kTrophyPopup);
+                return false;
+            }
         if (board().flightsBusy() || gGameContext::isInputLocked())
             return false;
         for (const gcCard* c : board().cards())
@@ -239,10 +250,8 @@ class GameHarness : public ::testing::Test
                 return false;
         // A popup over the level blocks its input until it has gone.
         if (KCWindowManager* windows = gGameContext::getWindowManager())
-        {
             if (windows->findOpen("gameplay_score") != nullptr)
                 return false;
-        }
         KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher();
         return dispatcher == nullptr || dispatcher->getQueue().empty();
     }
@@ -347,7 +356,17 @@ class GameHarness : public ::testing::Test
 
     static void onWindowEvent(void* self, const std::string& text)
     {
-        static_cast<GameHarness*>(self)->m_windowEvents.push_back(text);
+        auto* flow = static_cast<GameHarness*>(self);
+        flow->m_windowEvents.push_back(text);
+        // An earned trophy pays its bonus into the money as it pops up.
+        if (text == std::string("open.") + gcGame::kTrophyPopup)
+            if (auto* popup = dynamic_cast<gcWindow_TrophyGet*>(
+                    gGameContext::getWindowManager()->find(gcGame::kTrophyPopup)))
+                if (popup->getShown() != nullptr)
+                {
+                    flow->m_bonusMoney += popup->getShown()->bonus;
+                    flow->m_trophyPopups.push_back(popup->getShown()->name);
+                }
     }
 
     // Watches the scores, the window manager's reports and the level's end.
@@ -463,6 +482,8 @@ class GameHarness : public ::testing::Test
     int m_expectedScore = 0;
     int m_moneyAtStart = 0;
     int m_bonusMoney = 0;
+    // The trophies the popup presented, in order.
+    std::vector<std::string> m_trophyPopups;
 };
 
 } // namespace flowtest

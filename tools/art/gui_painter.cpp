@@ -586,6 +586,35 @@ Canvas paintHud(const PictureEntry& e)
     }
     return c;
 }
+// A cup on a stand: gold once earned, a dim silhouette before.
+Canvas paintTrophy(const PictureEntry& e)
+{
+    Canvas c(e.width, e.height);
+    const float w = float(e.width);
+    const float h = float(e.height);
+    const float cx = w * 0.5f;
+    const Sdf bowl =
+        intersect(ellipse(cx, h * 0.22f, w * 0.3f, h * 0.42f), [=](float, float y) { return h * 0.14f - y; });
+    const Sdf handles = unite(outline(circle(cx - w * 0.3f, h * 0.34f, w * 0.11f), 5.0f),
+                              outline(circle(cx + w * 0.3f, h * 0.34f, w * 0.11f), 5.0f));
+    const Sdf stem = roundedRect(cx - w * 0.05f, h * 0.6f, w * 0.1f, h * 0.16f, 2.0f);
+    const Sdf base = roundedRect(cx - w * 0.24f, h * 0.76f, w * 0.48f, h * 0.12f, 4.0f);
+    const Sdf cup = unite(unite(bowl, handles), unite(stem, base));
+    const bool earned = e.variant == 1;
+    c.shadow(offset(cup, 0.5f), palette::shadow(0.45f), 3.0f);
+    if (earned)
+    {
+        c.fill(cup, [&](float, float y) { return mix(palette::goldLight(), palette::goldDark(), y / h); });
+        c.fill(outline(offset(cup, -0.6f), 1.4f), palette::goldDark());
+        c.fill(star(cx, h * 0.36f, w * 0.12f, w * 0.05f, 5), palette::cream());
+    }
+    else
+    {
+        c.fill(cup, palette::slate().withAlpha(0.8f));
+        c.fill(outline(offset(cup, -0.6f), 1.4f), palette::night().withAlpha(0.8f));
+    }
+    return c;
+}
 } // namespace
 
 Canvas paintControl(const PictureEntry& e)
@@ -620,6 +649,8 @@ Canvas paintControl(const PictureEntry& e)
         return paintEarLine(e);
     case PictureKind::HudPiece:
         return paintHud(e);
+    case PictureKind::Trophy:
+        return paintTrophy(e);
     default:
         return Canvas(e.width, e.height);
     }

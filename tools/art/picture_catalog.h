@@ -36,7 +36,8 @@ enum class PictureKind
     Splash,   // variant: which splash
     Spinner,  // frames in one row
     Particle, // variant: particle look; frames in one row
-    HudPiece  // variant: which piece; animations have frames in one row
+    HudPiece, // variant: which piece; animations have frames in one row
+    Trophy    // variant: 0 not yet earned, 1 earned
 };
 
 struct PictureEntry
@@ -184,6 +185,8 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({gui + "tutorial_arrow_up.png", 56, 72, 1, PictureKind::HudPiece, kHudTutorialArrow + 1});
     list.push_back(
         {gui + "tutorial_arrow_right.png", 72, 56, 1, PictureKind::HudPiece, kHudTutorialArrow + 2});
+    list.push_back({gui + "trophy_closed.png", 96, 96, 1, PictureKind::Trophy, 0});
+    list.push_back({gui + "trophy_open.png", 96, 96, 1, PictureKind::Trophy, 1});
     for (int back = 0; back < 13; ++back)
         list.push_back(
             {cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
