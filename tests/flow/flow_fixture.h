@@ -203,6 +203,18 @@ class FlowRun : public ::testing::Test
         clickAt(p.x, p.y);
     }
 
+    // An earned trophy's popup waits for the player, who closes it with its
+    // button; true when there was one to close.
+    bool closeTrophyPopup()
+    {
+        KCWindow* trophy = windows()->find("trophy_get");
+        if (trophy == nullptr || !isShown("trophy_get") || trophy->isBusy())
+            return false;
+        const KES::KS_POINT p = centre(trophy->getGuiRoot()->findById(2));
+        clickAt(p.x, p.y);
+        return true;
+    }
+
     bool isShown(const char* name)
     {
         KCWindow* w = windows() ? windows()->find(name) : nullptr;

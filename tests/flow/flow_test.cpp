@@ -37,18 +37,6 @@ class GameFlow : public FlowRun
         clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
-    // An earned trophy's popup waits for the player, who closes it with its
-    // button; true when there was one to close.
-    bool closeTrophyPopup()
-    {
-        KCWindow* trophy = windows()->find("trophy_get");
-        if (trophy == nullptr || !isShown("trophy_get") || trophy->isBusy())
-            return false;
-        const KES::KS_POINT p = centre(trophy->getGuiRoot()->findById(2));
-        clickAt(p.x, p.y);
-        return true;
-    }
-
     bool settled()
     {
         // A throw's popup blocks the level's input until it has hidden, an

@@ -71,6 +71,8 @@ class TutorialFlow : public FlowRun
         return until(
             [&]
             {
+                if (closeTrophyPopup())
+                    return false;
                 return isShown("gameplay_finish") ||
                        (!board().flightsBusy() && !gGameContext::isInputLocked() &&
                         !isShown("gameplay_score"));
@@ -182,7 +184,14 @@ TEST_F(TutorialFlow, ANewPlayerIsLedThroughEveryStep)
             clickAddPile();
         frames(4);
     }
-    ASSERT_TRUE(shownAndIdle("gameplay_finish"));
+    // Trophies earned at the level's end pop up before the panel.
+    ASSERT_TRUE(until(
+        [&]
+        {
+            closeTrophyPopup();
+            KCWindow* finish = windows()->find("gameplay_finish");
+            return finish != nullptr && finish->isShown() && !finish->isBusy();
+        }));
     ASSERT_TRUE(stepRuns(9));
     clickWidget("gameplay_finish", 3);
     ASSERT_TRUE(until([&] { return gGameContext::getCurrentPlayer()->m_passedTutorial; }));
