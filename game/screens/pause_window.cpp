@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/data/property_map.h"
 #include "engine/gui/window_manager.h"
+#include "game/logic/game.h"
 #include "game/screens/game_action.h"
 #include "game/screens/screen_factory.h"
 
