@@ -15,8 +15,8 @@
 #include "game/logic/game_context_state.h"
 #include "game/logic/pack_list.h"
 #include "game/logic/player_list.h"
-#include "game/logic/window_factories.h"
 #include "game/logic/trophy.h"
+#include "game/logic/window_factories.h"
 #include "platform/os/message_box.h"
 
 namespace
