@@ -11,6 +11,7 @@
 #include "engine/data/resource_manager.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
+#include "engine/graphics/particle_library.h"
 #include "engine/graphics/sprite.h"
 #include "engine/gui/tutorial_sequence.h"
 #include "engine/gui/tutorial_step.h"
@@ -34,6 +35,7 @@ const char* const gcGame::kCursorFile = "data/share/main/other gCursor.xml";
 const char* const gcGame::kSoundsFile = "data/share/main/other sound.xml";
 const char* const gcGame::kShopFile = "data/share/main/other shop_items.xml";
 const char* const gcGame::kTrophyPopup = "trophy_get";
+const char* const gcGame::kEffectsFile = "data/share/fx fx.xml";
 
 namespace
 {
@@ -161,7 +163,15 @@ bool gcGame::init()
     }
     releaseXml(sounds);
 
-    // Particle hook: "data/share/fx fx.xml" when present.
+    // The effect list is optional: without it the game has no effects.
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        if (pugi::xml_document* list =
+                gResourceManager != nullptr ? gResourceManager->getXml(kEffectsFile) : nullptr)
+        {
+            effects->load(list->document_element());
+            releaseXml(list);
+        }
+
     pugi::xml_document* shop = requireXml(kShopFile);
     loadShopItems(shop->document_element());
     releaseXml(shop);
@@ -261,7 +271,8 @@ void gcGame::loadLeaderboards()
 
 void gcGame::prepareMenus()
 {
-    // Particle hook: acquire the effects' textures.
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        effects->acquireTextures();
     if (m_cursor.sprite != nullptr && !gGameContext::isMobilePlatform())
         m_cursor.sprite->acquireTexture();
     KCWindowManager* windows = gGameContext::getWindowManager();
@@ -494,7 +505,8 @@ int gcGame::update()
         tutorial->update();
     if (KCEventDispatcher* dispatcher = gGameContext::getEventDispatcher())
         dispatcher->flushQueued();
-    // Particle hook: update every effect.
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        effects->updateAll();
     return 1;
 }
 
@@ -506,7 +518,8 @@ void gcGame::draw()
         windows->draw();
     if (KCTutorialSequence* tutorial = gGameContext::getTutorial())
         tutorial->draw();
-    // Particle hook: their draws.
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        effects->drawAll();
     if (m_cursor.enabled && m_cursor.sprite != nullptr && gPointerPosition != nullptr)
         m_cursor.sprite->m_mesh.drawAt(float(gPointerPosition->x), float(gPointerPosition->y), 0.0f, 1.0f);
 }
@@ -564,7 +577,8 @@ void gcGame::shutdown()
         m_cursor.sprite->releaseTexture();
     if (gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer())
         profile->releaseCardFaces();
-    // Particle hook: release the effects' textures.
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        effects->releaseTextures();
     if (KCWindowManager* windows = gGameContext::getWindowManager())
     {
         windows->hideAll(false);

@@ -51,6 +51,7 @@ class gcGame : public gOptionsListener, public KIAdDelegate, public KCGameCenter
     static const char* const kSoundsFile;
     static const char* const kShopFile;
     static const char* const kTrophyPopup;
+    static const char* const kEffectsFile;
 
     gcGame();
     ~gcGame() override;

@@ -6,6 +6,7 @@
 #include "engine/data/plist.h"
 #include "engine/data/string_table.h"
 #include "engine/graphics/font_manager.h"
+#include "engine/graphics/particle_library.h"
 #include "engine/gui/transform_auto.h"
 #include "engine/gui/tutorial_sequence.h"
 #include "engine/gui/window.h"
@@ -115,7 +116,7 @@ void createManager(Manager manager)
         s.game = new gcGame;
         break;
     case Manager::ParticleLibrary:
-        // not built yet: s.particleLibrary = new KCParticleLibrary;
+        s.particleLibrary = new KCParticleLibrary;
         break;
     case Manager::Ears:
         // Made by loadEars from their XML, not here.
@@ -173,7 +174,7 @@ void deleteManager(Manager manager)
         deleteAndClear(s.tutorial);
         break;
     case Manager::ParticleLibrary:
-        // not built yet: deleteAndClear(s.particleLibrary);
+        deleteAndClear(s.particleLibrary);
         break;
     case Manager::Leaderboards:
         deleteAndClear(s.leaderboards);

@@ -89,6 +89,8 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
     void scoreOpenPileMove(gcCard* card);
     void takeBackScore();
     std::string drawBonus();
+    // Starts "pair_font" with the score and "pair_sprite" at the cursor.
+    void showScoreEffects(int score);
     void publishMultiplier();
     void publishLevelValues();
     bool frameGoesOn() const;
@@ -154,6 +156,11 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
     std::unique_ptr<KCWindowManager> m_hud;
     KES::G_SPRITE* m_background = nullptr;
     std::vector<ScoreEntry> m_scoreHistory;
+    // Where "pair_font" stood in its list, taken at its first start: each
+    // start places it that far from the cursor.
+    bool m_scoreTextOffsetKept = false;
+    float m_scoreTextOffsetX = 0.0f;
+    float m_scoreTextOffsetY = 0.0f;
     bool m_levelLoaded = false;
     int m_pauseCount = 0;
     // Set once the refunds of the level being played have been paid.

@@ -1,8 +1,13 @@
 #include "game/logic/gameplay.h"
 
+#include <string>
+
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/input.h"
 #include "engine/core/text.h"
 #include "engine/data/string_table.h"
+#include "engine/graphics/particle_library.h"
+#include "engine/graphics/particles_font.h"
 #include "game/logic/card.h"
 #include "game/logic/cards_deck.h"
 #include "game/logic/deck.h"
@@ -80,8 +85,36 @@ void gcGameplay::addScore(int score, bool bonusMark)
     if (bonusMark)
         entry.bonusType = drawBonus();
     m_scoreHistory.push_back(entry);
-    // Particle hook: "pair_font" shows the score at the cursor and
-    // "pair_sprite" bursts there once the particle library exists.
+    showScoreEffects(score);
+}
+
+void gcGameplay::showScoreEffects(int score)
+{
+    KCParticleLibrary* effects = gGameContext::getParticleLibrary();
+    if (effects == nullptr)
+        return;
+    const float x = gPointerPosition != nullptr ? float(gPointerPosition->x) : 0.0f;
+    const float y = gPointerPosition != nullptr ? float(gPointerPosition->y) : 0.0f;
+    if (effects->hasEffect("pair_font"))
+        if (auto* text = dynamic_cast<KCParticlesFont*>(effects->getEffect("pair_font")))
+        {
+            if (!m_scoreTextOffsetKept)
+            {
+                const KES::KS_POINTf offset = text->getPosition();
+                m_scoreTextOffsetX = offset.x;
+                m_scoreTextOffsetY = offset.y;
+                m_scoreTextOffsetKept = true;
+            }
+            text->setText(std::to_string(score));
+            text->setPosition(x + m_scoreTextOffsetX, y + m_scoreTextOffsetY);
+            text->start();
+        }
+    if (effects->hasEffect("pair_sprite"))
+    {
+        KCParticles* burst = effects->getEffect("pair_sprite");
+        burst->setPosition(x, y);
+        burst->start();
+    }
 }
 
 void gcGameplay::scorePair(gcCard* a, gcCard* b)

@@ -4,6 +4,7 @@
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/graphics/animation.h"
+#include "engine/graphics/particle_library.h"
 #include "engine/graphics/text_mesh.h"
 #include "engine/gui/image.h"
 #include "engine/gui/label.h"
@@ -327,7 +328,10 @@ void gcHUD_LevelProgress_Bonus::onLevelStarted(void* self)
 void gcHUD_LevelProgress_Bonus::onBonusWon(void* self, unsigned)
 {
     auto* hud = static_cast<gcHUD_LevelProgress_Bonus*>(self);
-    // Particle hook: "particle_win" starts here once effects exist.
+    const std::string& effect = hud->m_settings.get("particle_win").getText();
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        if (!effect.empty())
+            effects->start(effect);
     if (KES::KC_GUI_OBJECT* burst = hud->widget(3))
     {
         burst->setVisible(true);
@@ -341,7 +345,11 @@ void gcHUD_LevelProgress_Bonus::onBonusWon(void* self, unsigned)
         hud->m_pointsLabel->setVisible(false);
 }
 
-void gcHUD_LevelProgress_Bonus::onLevelComplete(void*)
+void gcHUD_LevelProgress_Bonus::onLevelComplete(void* self)
 {
-    // Particle hook: "particle_win" stops here once effects exist.
+    const std::string& effect =
+        static_cast<gcHUD_LevelProgress_Bonus*>(self)->m_settings.get("particle_win").getText();
+    if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
+        if (!effect.empty())
+            effects->stop(effect);
 }

@@ -1,8 +1,11 @@
 #include "game/screens/level_score_window.h"
 
+#include "engine/graphics/particle_library.h"
+#include "engine/graphics/particles.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
 #include "game/logic/game.h"
+#include "game/logic/game_context.h"
 #include "game/screens/format_into_buffer.h"
 #include "game/screens/game_action.h"
 #include "game/screens/label_lookup.h"
@@ -15,11 +18,27 @@ std::string SG_WINDOW_LEVEL_SCORE::setting(const std::string& key) const
     return it == m_settings.end() ? std::string() : it->second;
 }
 
+SG_WINDOW_LEVEL_SCORE::~SG_WINDOW_LEVEL_SCORE()
+{
+    KCParticles* particles = effect();
+    if (particles != nullptr && particles->getTransform() != nullptr &&
+        particles->getTransform()->parent == getCurrentTransform())
+        particles->setParentTransform(nullptr);
+}
+
+KCParticles* SG_WINDOW_LEVEL_SCORE::effect() const
+{
+    const std::string name = setting("particles");
+    KCParticleLibrary* effects = gGameContext::getParticleLibrary();
+    return name.empty() || effects == nullptr ? nullptr : effects->getEffect(name);
+}
+
 void SG_WINDOW_LEVEL_SCORE::onSettings(const pugi::xml_node& element)
 {
     readKeyValueSettings(element, m_settings);
-    // Particle effects follow the popup once the particle library is part of
-    // the build; a name it lacks is skipped.
+    // The effect follows the popup; a name the library lacks is skipped.
+    if (KCParticles* particles = effect())
+        particles->setParentTransform(getCurrentTransform());
 }
 
 void SG_WINDOW_LEVEL_SCORE::setBonusText(const std::wstring& text)
@@ -66,6 +85,8 @@ void SG_WINDOW_LEVEL_SCORE::onShowStarted()
     if (!m_sound.empty())
         if (gcGame* game = screensGame())
             game->playSound(m_sound);
+    if (KCParticles* particles = effect())
+        particles->start();
 }
 
 void SG_WINDOW_LEVEL_SCORE::onShown()

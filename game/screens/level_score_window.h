@@ -6,6 +6,8 @@
 #include "engine/gui/window.h"
 #include "game/logic/level_end_windows.h"
 
+class KCParticles;
+
 // "gameplay_score": a short popup over the level with the word for a throw
 // or a bonus's text, a sound and an optional particle effect. It hides
 // itself as soon as it is shown; its hide timing keeps it readable.
@@ -13,6 +15,10 @@ class SG_WINDOW_LEVEL_SCORE : public KCWindow, public gcScorePopup
 {
   public:
     static constexpr int kTextLabel = 1;
+
+    SG_WINDOW_LEVEL_SCORE() = default;
+    // Its effect no longer follows it.
+    ~SG_WINDOW_LEVEL_SCORE() override;
 
     void setBonusText(const std::wstring& text) override;
     // kind 0 strike, 1 spare, 2 other (a template formatted with count).
@@ -31,6 +37,8 @@ class SG_WINDOW_LEVEL_SCORE : public KCWindow, public gcScorePopup
 
   private:
     std::string setting(const std::string& key) const;
+    // The library's effect named by "particles", or null.
+    KCParticles* effect() const;
 
     std::map<std::string, std::string> m_settings;
     std::string m_sound;

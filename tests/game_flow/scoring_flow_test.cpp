@@ -1,5 +1,9 @@
 #include "tests/game_flow/game_harness.h"
 
+#include "engine/core/input.h"
+#include "engine/graphics/particle_library.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/graphics/particles_font.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
 #include "game/logic/card_pile.h"
@@ -62,6 +66,61 @@ TEST_F(ScoringFlow, PairScoresTimesTheMultiplierAndSaves)
                 EXPECT_EQ(gameplay().getValues().getInt("score_earned"), earned);
                 EXPECT_EQ(profile().getProperty("player_money"), money);
             }
+            return true;
+        },
+    };
+    run();
+}
+
+// A scored pair starts the score's text at the cursor, placed by the text
+// effect's own position in the list, and the burst on the cursor itself.
+TEST_F(ScoringFlow, APairStartsItsScoreTextAndBurstAtTheCursor)
+{
+    KCParticlesFont* text = nullptr;
+    KCParticles* burst = nullptr;
+    KES::KS_POINTf offset;
+    m_script = {
+        [&]
+        {
+            KCParticleLibrary* effects = gGameContext::getParticleLibrary();
+            EXPECT_NE(effects, nullptr);
+            if (effects == nullptr)
+                return true;
+            text = dynamic_cast<KCParticlesFont*>(effects->getEffect("pair_font"));
+            burst = effects->getEffect("pair_sprite");
+            EXPECT_NE(text, nullptr);
+            EXPECT_NE(burst, nullptr);
+            if (text == nullptr || burst == nullptr)
+                return true;
+            offset = text->getPosition();
+            gameplay().getScores().setInt("no_special", 10);
+            gameplay().getScores().setInt("special_one", 10);
+            gameplay().getScores().setInt("special_two", 10);
+            gameplay().multiplier().value = 3;
+            for (const auto& at : {KES::KS_POINT(300, 400), KES::KS_POINT(500, 200)})
+            {
+                gInput->m_pointer = at;
+                std::vector<gcCard*> pair = boardCards(false, 2);
+                if (pair.size() < 2)
+                    pair = boardCards(true, 2);
+                gameplay().scorePair(pair[0], pair[1]);
+                EXPECT_EQ(text->fontSystem()->getText(), L"30");
+                EXPECT_EQ(text->getPosition(), KES::KS_POINTf(at.x + offset.x, at.y + offset.y));
+                EXPECT_EQ(burst->getPosition(), KES::KS_POINTf(float(at.x), float(at.y)));
+                EXPECT_EQ(text->getSystem()->getState(), KES::KC_APARTICLE_SYSTEM::kRunning);
+                EXPECT_EQ(burst->getSystem()->getState(), KES::KC_APARTICLE_SYSTEM::kRunning);
+                gameplay().takeBackScore();
+            }
+            return true;
+        },
+        [&]
+        {
+            // The next frame's update emitted, and the effects hold textures.
+            if (text == nullptr || burst == nullptr)
+                return true;
+            EXPECT_GE(text->getSystem()->getLiveCount(), 1);
+            EXPECT_GE(burst->getSystem()->getLiveCount(), 1);
+            EXPECT_NE(text->textMesh().getTexture(), gRenderer->getDefaultTexture());
             return true;
         },
     };
