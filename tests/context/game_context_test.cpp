@@ -55,7 +55,7 @@ const ManagerProbe kManagers[] = {
 
 // Managers whose classes are not in the tree yet: the context leaves them
 // null. Whoever wires one in takes it off this list.
-const std::set<std::string> kNotBuiltYet = {"particle_library"};
+const std::set<std::string> kNotBuiltYet = {};
 
 // The managers that exist, by name.
 std::set<std::string> existingManagers()
