@@ -52,6 +52,9 @@ int KCApplication::init(const std::string& title)
     if (gAppWindow->create(m_title) != 1)
     {
         lastErrorText = "Cant create the window";
+        // Started where no window can be opened (no display), the run would
+        // otherwise end without a word.
+        plat::showMessageBox("Error", lastErrorText);
         return -1;
     }
 

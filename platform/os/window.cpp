@@ -2,6 +2,7 @@
 
 #include "platform/os/display.h"
 #include "platform/os/key_map.h"
+#include "platform/os/lost_window.h"
 #include "platform/os/main_thread.h"
 #include "platform/os/utf8.h"
 
@@ -28,8 +29,10 @@ namespace
 std::mutex gInjectMutex;
 std::deque<Event> gInjected;
 
-// Brings up SDL's video, falling back to the dummy driver when no screen can
-// be opened. Returns false when SDL video is not usable at all.
+// Brings up SDL's video: the dummy driver when a headless run was asked
+// for, the display's otherwise. Returns false when SDL video is not usable;
+// a run that wants a real window then has none (it never silently becomes
+// a headless one).
 bool ensureVideo()
 {
     static bool tried = false;
@@ -39,15 +42,7 @@ bool ensureVideo()
     tried = true;
     if (headlessRequested())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    else
-    {
-        ok = true;
-    }
+    ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!ok || driver == nullptr || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0)
         setDisplayUnavailable();
@@ -235,12 +230,17 @@ bool Window::create(const std::string& titleUtf8, int width, int height)
     s.height = height;
     if (s.window != nullptr)
         return true;
+    const bool headless = headlessRequested();
     if (!ensureVideo())
     {
         s.headless = true;
-        return true;
+        return headless;
     }
+    // Without a display a window can only be a headless one, and only a
+    // run that asked for headless may get that.
     s.headless = !displayAvailable();
+    if (s.headless && !headless)
+        return false;
     const Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!s.headless)
     {
@@ -258,6 +258,7 @@ bool Window::create(const std::string& titleUtf8, int width, int height)
         s.gl = s.window != nullptr;
         if (s.window == nullptr)
             return false;
+        watchForLostWindow(s.window);
     }
     else
     {
@@ -355,7 +356,11 @@ void Window::pollEvents(std::vector<Event>& out)
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0)
             raw.push_back(e);
+        const size_t batchStart = out.size();
         translate(raw, out);
+        // Destroyed from outside: the same as a click on its close button.
+        if (takeLostWindow())
+            pushClose(out, batchStart);
     }
     std::deque<Event> injected;
     {

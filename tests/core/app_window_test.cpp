@@ -52,6 +52,23 @@ TEST_F(WindowCreation, ApplicationInitFailsWithoutAWindow)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(WindowCreation, WithoutADisplayTheGameSaysItHasNoWindowAndStops)
+{
+    // Only a run that asks for headless may go on without a screen.
+    EXPECT_EXIT(
+        {
+            unsetenv("KES_HEADLESS");
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("KES_MESSAGE_BOXES", "stderr", 1);
+            initCallback = KCCallback::create([](intptr_t) -> int { return 1; }, nullptr, 0);
+            const int result = KCApplication::instance().init("");
+            std::exit(result < 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Error: Cant create the window");
+}
+
 TEST_F(WindowCreation, RealWindowOffersAGlHandle)
 {
     EXPECT_EXIT(
