@@ -2,8 +2,31 @@
 
 #include "engine/core/input.h"
 
+namespace
+{
+bool g_pointerAway = false;
+// Far outside any design screen a widget can stand on.
+constexpr float kAwayCoordinate = -1.0e6f;
+} // namespace
+
+KCGuiPointerAway::KCGuiPointerAway(bool away) : m_previous(g_pointerAway)
+{
+    g_pointerAway = g_pointerAway || away;
+}
+
+KCGuiPointerAway::~KCGuiPointerAway()
+{
+    g_pointerAway = m_previous;
+}
+
 void guiPointerPosition(float& x, float& y)
 {
+    if (g_pointerAway)
+    {
+        x = kAwayCoordinate;
+        y = kAwayCoordinate;
+        return;
+    }
     if (!gInput)
     {
         x = 0.0f;

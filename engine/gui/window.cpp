@@ -5,6 +5,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/gui/bot_lerp.h"
 #include "engine/gui/engine_object.h"
+#include "engine/gui/gui_input.h"
 #include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/tween_bots.h"
@@ -118,6 +119,10 @@ void KCWindow::show(bool instant)
         m_currentTransform->setPosition(-1000.0f, -1000.0f, 0.0f);
         m_tweens.add(createSleepTemplateBot(m_currentTransform, nullptr, m_showDelay, m_position));
         time = 0.0f;
+        // A fading window's last hide left its tree faded out; shown at once
+        // it stands there whole, or it would come back invisible but live.
+        if (m_openType == kEffectFade)
+            m_guiRoot->setAlpha(1.0f);
     }
     else if (m_openType == kEffectFade)
     {
@@ -257,6 +262,8 @@ int KCWindow::update()
 {
     if (m_hidden)
         return 0;
+    // Widgets that cannot take the pointer now must not light up under it.
+    KCGuiPointerAway away(m_covered || m_inputLocked);
     m_bots.update();
     // The end-of-effect sleep bots fire in here.
     m_tweens.update();

@@ -117,6 +117,10 @@ class KCWindow
     void setPhaseCallback(int index, void* user, PhaseFunction function);
     void setSoundCallback(void* user, SoundFunction function);
     void setInputLocked(bool locked) { m_inputLocked = locked; }
+    // Set by the manager's update pass: a modal window stands in front, so
+    // the pointer belongs to that one.
+    void setCovered(bool covered) { m_covered = covered; }
+    bool isCovered() const { return m_covered; }
 
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
@@ -220,6 +224,7 @@ class KCWindow
     bool m_busy = false;
     bool m_closePending = false;
     bool m_inputLocked = false;
+    bool m_covered = false;
     unsigned m_layer = 0;
     float m_showTime = 0.5f;
     float m_hideTime = 0.5f;

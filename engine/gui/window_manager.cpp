@@ -348,10 +348,13 @@ void KCWindowManager::update()
 {
     PassScope pass(*this, true);
     const std::vector<KCWindow*> windows = m_openWindows;
+    bool covered = false;
     for (KCWindow* window : windows)
     {
         if (!isListed(window))
             continue;
+        window->setCovered(covered);
+        covered = covered || window->isModal();
         const int result = window->update();
         if (result == 1)
             break;
@@ -388,7 +391,12 @@ bool KCWindowManager::onPress(int button)
     {
         if (!isListed(window))
             continue;
-        if (window->onPress(button) != 0 || window->isModal())
+        // A window still running its show or hide effect answers that it is
+        // busy: unless it is modal, that does not take the press from the
+        // windows behind it, which are already shown and lit under the
+        // pointer (a banner fading in over the menu must not eat its clicks).
+        const int result = window->onPress(button);
+        if ((result != 0 && result != KES::RESULT_HANDLED) || window->isModal())
             return true;
     }
     return false;

@@ -183,7 +183,7 @@ TEST_F(WindowEffects, PhasesRunInOrderWithTheirHooks)
     EXPECT_EQ(window.m_hooks, (std::vector<std::string>{"open", "shown", "focus+", "focus-", "hidden"}));
 }
 
-TEST_F(WindowEffects, FadeDrivesTheTreeAlphaButAnInstantShowKeepsIt)
+TEST_F(WindowEffects, FadeDrivesTheTreeAlphaAndAnInstantShowStandsWhole)
 {
     make("<w _typeOpen='SH_FADE' _typeClose='SH_FADE' _timeShow='0.25'/>");
     ProbeWidget* probe = addProbe(1, 0, 0, 10);
@@ -202,7 +202,7 @@ TEST_F(WindowEffects, FadeDrivesTheTreeAlphaButAnInstantShowKeepsIt)
     m_window->show(true);
     frames(3);
     EXPECT_FALSE(m_window->isBusy());
-    EXPECT_FLOAT_EQ(probe->getAlpha(), 0.25f);
+    EXPECT_FLOAT_EQ(probe->getAlpha(), 1.0f) << "faded out by its hide, it must not come back invisible";
     // Instant: the window stands at its place at once.
     EXPECT_FLOAT_EQ(m_window->getCurrentTransform()->position.x, 512.0f);
 }

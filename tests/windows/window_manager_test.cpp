@@ -160,16 +160,26 @@ TEST_F(WindowManagerTest, FocusGoesToEveryWindowUpToTheFirstModalOne)
     EXPECT_EQ(back->m_hooks, (Names{"open", "focus-", "focus+"}));
 }
 
-TEST_F(WindowManagerTest, ABusyWindowInFrontTakesThePress)
+TEST_F(WindowManagerTest, ABusyWindowInFrontTakesThePressOnlyWhenModal)
 {
+    // A window still sliding in lets the shown one behind it take the
+    // press; a modal one keeps the press from everything behind it.
     RecordingWindow* back = clickable("back");
     addWindow("sliding", 1, false, "_typeOpen='SH_MOVE_DOWN'");
+    addWindow("modal", 2, true, "_typeOpen='SH_MOVE_DOWN'");
     m_manager->show("back");
     frames(1);
     m_manager->show("sliding");
     pointerAt(5, 5);
     EXPECT_TRUE(m_manager->onPress(1));
-    EXPECT_EQ(back->getLastHit(), nullptr);
+    ASSERT_NE(back->getLastHit(), nullptr);
+    EXPECT_EQ(back->getLastHit()->code, KES::kGuiEventPressed);
+
+    EXPECT_TRUE(m_manager->onRelease(1));
+    EXPECT_EQ(back->getLastHit()->code, KES::kGuiEventClicked);
+    m_manager->show("modal");
+    EXPECT_TRUE(m_manager->onPress(1));
+    EXPECT_EQ(back->getLastHit()->code, KES::kGuiEventClicked) << "the press never reached it";
 }
 
 TEST_F(WindowManagerTest, EnqueuedWindowsShowOneAfterAnother)
