@@ -19,6 +19,8 @@
 #include "engine/gui/list_box.h"
 #include "engine/gui/page_number.h"
 #include "engine/gui/panel.h"
+#include "engine/gui/progress_bar.h"
+#include "engine/gui/simple_slider.h"
 
 using KES::KC_GUI_OBJECT;
 
@@ -39,8 +41,8 @@ struct LoaderEntry
 };
 
 // The kinds this engine builds from widget lists. Kinds whose widgets do not
-// exist yet ("PROGRESS_BAR", "SIMPLESLIDER", "SLIDER13") are skipped like
-// unknown names until their loaders join the table.
+// exist yet ("SLIDER13") are skipped like unknown names until their loaders
+// join the table.
 const LoaderEntry kLoaders[] = {
     {"WLABEL", &createLabelFromXml},
     {"IMAGE", &createImageFromXml},
@@ -52,6 +54,8 @@ const LoaderEntry kLoaders[] = {
     {"PAGE_NUMBER", &createPageNumberFromXml},
     {"LINEBOX", &createLineboxFromXml},
     {"LISTBOX", &createListboxFromXml},
+    {"PROGRESS_BAR", &createProgressBarFromXml},
+    {"SIMPLESLIDER", &createSimpleSliderFromXml},
 };
 
 bool hasAll(const pugi::xml_node& element, std::initializer_list<const char*> keys)
@@ -188,6 +192,30 @@ KC_GUI_OBJECT* createCheckboxIosFromXml(const pugi::xml_node& element)
                                              element.attribute("TX_BTN").as_string());
     applyCommonWidgetAttributes(box, element);
     return box;
+}
+
+KC_GUI_OBJECT* createProgressBarFromXml(const pugi::xml_node& element)
+{
+    auto* bar = new KES::KC_GUI_PROGRESS_BAR();
+    bar->loadXml(element);
+    if (!element.attribute("ID"))
+    {
+        delete bar;
+        return nullptr;
+    }
+    applyCommonWidgetAttributes(bar, element);
+    return bar;
+}
+
+KC_GUI_OBJECT* createSimpleSliderFromXml(const pugi::xml_node& element)
+{
+    if (!hasAll(element, {"PROGRESS", "RUNNER", "ID"}))
+        return nullptr;
+    auto* slider = new KES::KC_GUI_SIMPLE_SLIDER(element.attribute("ID").as_int(),
+                                                 element.attribute("PROGRESS").as_string(),
+                                                 element.attribute("RUNNER").as_string());
+    applyCommonWidgetAttributes(slider, element);
+    return slider;
 }
 
 KC_GUI_OBJECT* createPanelFromXml(const pugi::xml_node& element)
