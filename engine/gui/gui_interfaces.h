@@ -5,8 +5,8 @@
 namespace KES
 {
 
-// The abstract kinds that screens reach check boxes, progress bars and
-// sliders through.
+// The abstract kinds that screens reach check boxes and progress bars
+// through.
 class KC_GUI_CHECKBOX_INTERFACE : public KC_GUI_OBJECT
 {
   public:
@@ -42,13 +42,6 @@ class KC_BASEPROGRESS : public KC_GUI_OBJECT
     float m_max = 100.0f;
     float m_value = 0.0f;
     float m_fraction = 0.0f;
-};
-
-class KC_BASESLIDER : public KC_GUI_OBJECT
-{
-  public:
-    explicit KC_BASESLIDER(int32_t id) : KC_GUI_OBJECT(id) {}
-    virtual void setValue(float value) { (void)value; }
 };
 
 } // namespace KES

@@ -21,6 +21,7 @@
 #include "engine/gui/panel.h"
 #include "engine/gui/progress_bar.h"
 #include "engine/gui/simple_slider.h"
+#include "engine/gui/step_slider.h"
 
 using KES::KC_GUI_OBJECT;
 
@@ -40,9 +41,7 @@ struct LoaderEntry
     Loader loader;
 };
 
-// The kinds this engine builds from widget lists. Kinds whose widgets do not
-// exist yet ("SLIDER13") are skipped like unknown names until their loaders
-// join the table.
+// The kinds this engine builds from widget lists.
 const LoaderEntry kLoaders[] = {
     {"WLABEL", &createLabelFromXml},
     {"IMAGE", &createImageFromXml},
@@ -56,6 +55,7 @@ const LoaderEntry kLoaders[] = {
     {"LISTBOX", &createListboxFromXml},
     {"PROGRESS_BAR", &createProgressBarFromXml},
     {"SIMPLESLIDER", &createSimpleSliderFromXml},
+    {"SLIDER13", &createSlider13FromXml},
 };
 
 bool hasAll(const pugi::xml_node& element, std::initializer_list<const char*> keys)
@@ -215,6 +215,29 @@ KC_GUI_OBJECT* createSimpleSliderFromXml(const pugi::xml_node& element)
                                                  element.attribute("PROGRESS").as_string(),
                                                  element.attribute("RUNNER").as_string());
     applyCommonWidgetAttributes(slider, element);
+    return slider;
+}
+
+KC_GUI_OBJECT* createSlider13FromXml(const pugi::xml_node& element)
+{
+    if (!hasAll(element, {"ID", "TEXTURE", "START", "END"}))
+        return nullptr;
+    auto* slider = new KES::KC_GUI_SLIDER13(
+        element.attribute("ID").as_int(), element.attribute("TEXTURE").as_string(),
+        KES::KS_POINTf(element.attribute("START").as_string()),
+        KES::KS_POINTf(element.attribute("END").as_string()), element.attribute("RADIUS").as_float(20.0f),
+        element.attribute("BTN_DISTANCE").as_float(1.5f), element.attribute("MIN").as_float(0.0f),
+        element.attribute("MAX").as_float(100.0f), element.attribute("STEP").as_float(5.0f),
+        element.attribute("VALUE").as_float(0.0f));
+    applyCommonWidgetAttributes(slider, element);
+    for (pugi::xml_node script = element.child("SCRIPTS").first_child(); script;
+         script = script.next_sibling())
+    {
+        const pugi::xml_attribute event = script.attribute("EVENT");
+        if (event && std::string(event.as_string()) == "VALUE_CHANGED")
+            slider->setValueChangedCallback(
+                KCCallback::create(nullptr, script.text().as_string(), reinterpret_cast<intptr_t>(slider)));
+    }
     return slider;
 }
 

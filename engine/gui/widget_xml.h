@@ -36,6 +36,7 @@ KES::KC_GUI_OBJECT* createPanelFromXml(const pugi::xml_node& element);
 KES::KC_GUI_OBJECT* createPanel9FromXml(const pugi::xml_node& element);
 KES::KC_GUI_OBJECT* createProgressBarFromXml(const pugi::xml_node& element);
 KES::KC_GUI_OBJECT* createSimpleSliderFromXml(const pugi::xml_node& element);
+KES::KC_GUI_OBJECT* createSlider13FromXml(const pugi::xml_node& element);
 KES::KC_GUI_OBJECT* createLineboxFromXml(const pugi::xml_node& element);
 KES::KC_GUI_OBJECT* createListboxFromXml(const pugi::xml_node& element);
 
