@@ -265,9 +265,12 @@ TEST_F(OptionsFlow, EachOptionEventChangesTheGame)
                 return true;
             profile().setSoundVolume(30.0f);
             profile().setMusicVolume(70.0f);
+            // Read just before the event: a focus change of the shared test
+            // display may have silenced the groups since the level began.
+            const float music = library->findGroup("music")->volume;
             events->send(kEventSoundVolume);
             EXPECT_FLOAT_EQ(library->findGroup("sounds")->volume, 30.0f);
-            EXPECT_FLOAT_EQ(library->findGroup("music")->volume, 50.0f) << "the sound event leaves the music";
+            EXPECT_FLOAT_EQ(library->findGroup("music")->volume, music) << "the sound event leaves the music";
             events->send(kEventMusicVolume);
             EXPECT_FLOAT_EQ(library->findGroup("music")->volume, 70.0f);
             EXPECT_FLOAT_EQ(library->findGroup("sounds")->volume, 30.0f);
