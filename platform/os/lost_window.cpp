@@ -14,6 +14,7 @@ namespace plat
 namespace
 {
 std::atomic<bool> gLost{false};
+std::atomic<bool> gGone{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 std::atomic<unsigned long> gWatched{0};
@@ -26,6 +27,7 @@ int onXError(Display* display, XErrorEvent* error)
     if (watched != 0 && error->resourceid == watched)
     {
         gLost.store(true);
+        gGone.store(true);
         return 0;
     }
     return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
@@ -57,5 +59,10 @@ void watchForLostWindow(SDL_Window* window)
 bool takeLostWindow()
 {
     return gLost.exchange(false);
+}
+
+bool windowWasLost()
+{
+    return gGone.load();
 }
 } // namespace plat

@@ -12,4 +12,7 @@ namespace plat
 void watchForLostWindow(SDL_Window* window);
 // True once, after a request on the watched window failed.
 bool takeLostWindow();
+// True for good once the watched window has been lost: there is nothing
+// left to destroy (SDL would wait for an unmap that never comes).
+bool windowWasLost();
 } // namespace plat

@@ -204,7 +204,7 @@ Window::Window() : m_state(std::make_shared<State>()) {}
 
 Window::~Window()
 {
-    if (m_state->window != nullptr)
+    if (m_state->window != nullptr && !windowWasLost())
         SDL_DestroyWindow(m_state->window);
     m_state->window = nullptr;
 }
