@@ -127,9 +127,6 @@ class KCRenderer : public KITextureFactory
     bool opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCount, int indexCount) const;
     void appendOpeningRun(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word,
                           int vertexCount, const uint16_t* indices, int indexCount);
-    // Both buffers exist and neither logs its locks.
-    bool buffersUnlogged() const;
-    template <bool kLogged>
     void appendToRun(const KES::KS_VERTEX* vertices, int vertexCount, const uint16_t* indices,
                      int indexCount);
     void drawBatchSlow(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, const uint32_t* word,

@@ -37,13 +37,6 @@ bool KCRenderer::opensRun(KES::KS_TEXTURE* texture, uint32_t word, int vertexCou
            m_pendingIndices + indexCount > getIndexCapacity();
 }
 
-bool KCRenderer::buffersUnlogged() const
-{
-    return m_vertexBuffer && m_indexBuffer && !m_vertexBuffer->logsLocks() && !m_indexBuffer->logsLocks();
-}
-
-// kLogged false: the caller saw buffersUnlogged.
-template <bool kLogged>
 inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS_VERTEX* vertices,
                                                                    int vertexCount, const uint16_t* indices,
                                                                    int indexCount)
@@ -55,8 +48,7 @@ inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS
     {
         const size_t offset = size_t(m_pendingVertices) * gpu::kVertexStride;
         const size_t bytes = size_t(vertexCount) * gpu::kVertexStride;
-        target = kLogged ? m_vertexBuffer->lock(offset, bytes, vertexMode)
-                         : m_vertexBuffer->lockUnlogged(offset, bytes, vertexMode);
+        target = m_vertexBuffer->lock(offset, bytes, vertexMode);
     }
     if (target)
     {
@@ -78,8 +70,7 @@ inline __attribute__((always_inline)) void KCRenderer::appendToRun(const KES::KS
         {
             const size_t offset = size_t(m_pendingIndices) * 2;
             const size_t bytes = size_t(indexCount) * 2;
-            indexTarget = kLogged ? m_indexBuffer->lock(offset, bytes, indexMode)
-                                  : m_indexBuffer->lockUnlogged(offset, bytes, indexMode);
+            indexTarget = m_indexBuffer->lock(offset, bytes, indexMode);
         }
         if (indexTarget)
         {
@@ -102,15 +93,14 @@ inline void KCRenderer::appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXT
         appendOpeningRun(vertices, texture, word, vertexCount, indices, indexCount);
         return;
     }
-    appendToRun<true>(vertices, vertexCount, indices, indexCount);
+    appendToRun(vertices, vertexCount, indices, indexCount);
 }
 
-// The common mesh joins the run being built, into buffers that log no
-// locks: that case is checked first and copied inline, with no call. A
-// plain mesh that opens a run goes straight to appendOpeningRun; every
-// other case (no word or device, counts to clamp, a mesh too large for the
-// buffers, logged locks) goes through drawBatchSlow. A mesh that joins
-// fits the buffers with room to spare, so it never needs the split.
+// The common mesh joins the run being built: that case is checked first
+// and copied inline. A plain mesh that opens a run goes straight to
+// appendOpeningRun; every other case (no word or device, counts to clamp, a
+// mesh too large for the buffers) goes through drawBatchSlow. A mesh that
+// joins fits the buffers with room to spare, so it never needs the split.
 void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, const uint32_t* word,
                            int vertexCount, const uint16_t* indices, int indexCount)
 {
@@ -118,10 +108,10 @@ void KCRenderer::drawBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* text
         m_device)
     {
         const bool opens = opensRun(texture, *word, vertexCount, indexCount);
-        if (!opens && buffersUnlogged())
+        if (!opens)
         {
             ++m_batchCount;
-            appendToRun<false>(vertices, vertexCount, indices, indexCount);
+            appendToRun(vertices, vertexCount, indices, indexCount);
             return;
         }
         if (opens && vertexCount <= m_vertexCapacity && indexCount <= getIndexCapacity())
@@ -177,10 +167,7 @@ __attribute__((noinline)) void KCRenderer::appendOpeningRun(const KES::KS_VERTEX
         if (stateWordsDiffer(word, m_currentStateWord))
             applyRenderState(word);
     }
-    if (buffersUnlogged())
-        appendToRun<false>(vertices, vertexCount, indices, indexCount);
-    else
-        appendToRun<true>(vertices, vertexCount, indices, indexCount);
+    appendToRun(vertices, vertexCount, indices, indexCount);
     if (m_device && !m_vertexFormatSet)
     {
         m_device->setVertexFormat(kVertexFormat);

@@ -24,12 +24,6 @@ bool envIs(const char* name, const char* value)
 }
 } // namespace
 
-void Buffer::logLock(size_t offset, size_t bytes, LockMode mode)
-{
-    if (m_log->size() < m_logLimit)
-        m_log->push_back({m_index, offset, bytes, mode});
-}
-
 uint32_t floatBits(float value)
 {
     uint32_t bits = 0;

@@ -151,19 +151,12 @@ class Texture
     int m_height = 0;
 };
 
-// One lock of a buffer, as a recording device keeps them.
-struct BufferLock
-{
-    bool indexBuffer = false;
-    size_t offset = 0;
-    size_t bytes = 0;
-    LockMode mode = LockMode::None;
-};
-
 // A dynamic buffer of vertices or 16-bit indices. Its bytes live on the CPU;
 // a backend sends what was written since its last draw (the written range,
 // and whether a discard lock asked for fresh storage) before drawing from
-// it. Locking is inline because the batcher locks twice per mesh.
+// it. Locking is inline because the batcher locks twice per mesh; a backend
+// that records its locks (the null device) turns recording on for its own
+// buffers and is told of each lock first.
 class Buffer
 {
   public:
@@ -175,15 +168,8 @@ class Buffer
     // A writable range, or null when the range does not fit.
     void* lock(size_t offset, size_t bytes, LockMode mode)
     {
-        if (__builtin_expect(m_log != nullptr, 0))
-            logLock(offset, bytes, mode);
-        return lockUnlogged(offset, bytes, mode);
-    }
-    // Whether locks are logged. When they are not, lockUnlogged does all a
-    // lock does, with no call in it.
-    bool logsLocks() const { return m_log != nullptr; }
-    inline __attribute__((always_inline)) void* lockUnlogged(size_t offset, size_t bytes, LockMode mode)
-    {
+        if (__builtin_expect(m_recording, 0))
+            recordLock(offset, bytes, mode);
         const size_t size = m_data.size();
         if (offset > size || bytes > size - offset)
             return nullptr;
@@ -220,25 +206,25 @@ class Buffer
         m_dirtyBegin = m_dirtyEnd = 0;
         m_discarded = false;
     }
-    // A recording device logs every lock (up to limit entries).
-    void setLockLog(std::vector<BufferLock>* log, size_t limit)
+
+  protected:
+    void setRecording(bool recording) { m_recording = recording; }
+    // Out of line and cold in the backends that record, so a lock of a
+    // buffer that does not record makes no call.
+    virtual void recordLock(size_t offset, size_t bytes, LockMode mode)
     {
-        m_log = log;
-        m_logLimit = limit;
+        (void)offset;
+        (void)bytes;
+        (void)mode;
     }
 
   private:
-    // Out of line and cold, so that a buffer keeping no log locks without
-    // a call or a stack frame.
-    __attribute__((noinline, cold)) void logLock(size_t offset, size_t bytes, LockMode mode);
-
     std::vector<uint8_t> m_data;
     bool m_index = false;
     bool m_discarded = false;
     size_t m_dirtyBegin = 0;
     size_t m_dirtyEnd = 0;
-    std::vector<BufferLock>* m_log = nullptr;
-    size_t m_logLimit = 0;
+    bool m_recording = false;
 };
 
 class Device

@@ -7,8 +7,9 @@
 #include "engine/graphics/renderer.h"
 #include "tests/graphics/null_renderer_fixture.h"
 
-// Buffers that log no locks take their own copy path; it must leave the
-// same bytes, written ranges and counts as the logged one.
+// Recording the locks must not change what a batch writes: a device that
+// keeps no records leaves the same bytes, written ranges and counts as one
+// that records every lock.
 namespace
 {
 const uint32_t kWord = KCRenderer::kDefaultWord;

@@ -23,12 +23,25 @@ class NullTexture final : public Texture
 };
 } // namespace
 
-// Tells its device when it goes, so the device never logs through it.
+// Enters its device, which turns its lock recording on and off, and leaves it
+// when it goes.
 class NullBuffer final : public Buffer
 {
   public:
-    NullBuffer(NullDevice* device, size_t bytes, bool index) : Buffer(bytes, index), m_device(device) {}
+    NullBuffer(NullDevice* device, size_t bytes, bool index) : Buffer(bytes, index), m_device(device)
+    {
+        m_device->addBuffer(this);
+    }
     ~NullBuffer() override { m_device->forgetBuffer(this); }
+
+    // With no records kept, the buffer's locks make no call at all.
+    void setRecording(bool recording) { Buffer::setRecording(recording); }
+
+  protected:
+    __attribute__((noinline, cold)) void recordLock(size_t offset, size_t bytes, LockMode mode) override
+    {
+        m_device->recordLock(isIndexBuffer(), offset, bytes, mode);
+    }
 
   private:
     NullDevice* m_device;
@@ -190,26 +203,25 @@ bool NullDevice::present()
 
 std::unique_ptr<Buffer> NullDevice::createVertexBuffer(size_t bytes)
 {
-    auto buffer = std::make_unique<NullBuffer>(this, bytes, false);
-    buffer->setLockLog(m_recordLimit ? &m_locks : nullptr, m_recordLimit);
-    m_buffers.insert(buffer.get());
-    return buffer;
+    return std::make_unique<NullBuffer>(this, bytes, false);
 }
 
 std::unique_ptr<Buffer> NullDevice::createIndexBuffer(size_t bytes)
 {
-    auto buffer = std::make_unique<NullBuffer>(this, bytes, true);
-    buffer->setLockLog(m_recordLimit ? &m_locks : nullptr, m_recordLimit);
-    m_buffers.insert(buffer.get());
-    return buffer;
+    return std::make_unique<NullBuffer>(this, bytes, true);
 }
 
-// With no records kept, the buffers skip the log altogether.
+void NullDevice::addBuffer(NullBuffer* buffer)
+{
+    m_buffers.insert(buffer);
+    buffer->setRecording(m_recordLimit != 0);
+}
+
 void NullDevice::setRecordLimit(size_t limit)
 {
     m_recordLimit = limit;
-    for (Buffer* b : m_buffers)
-        b->setLockLog(limit ? &m_locks : nullptr, limit);
+    for (NullBuffer* b : m_buffers)
+        b->setRecording(limit != 0);
 }
 
 void NullDevice::setState(State state, uint32_t value)

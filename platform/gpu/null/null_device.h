@@ -13,6 +13,8 @@ namespace plat::gpu
 // A device with no window: it keeps every state, bind, transform and draw it
 // is given so tests can read them back, and it can be told to fail or to be
 // lost or reset.
+class NullBuffer;
+
 class NullDevice final : public Device
 {
   public:
@@ -31,7 +33,14 @@ class NullDevice final : public Device
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
     };
-    using LockRecord = BufferLock;
+    // One lock of one of the device's buffers.
+    struct LockRecord
+    {
+        bool indexBuffer = false;
+        size_t offset = 0;
+        size_t bytes = 0;
+        LockMode mode = LockMode::None;
+    };
     struct CreateAttempt
     {
         DeviceType type = DeviceType::Hardware;
@@ -96,7 +105,15 @@ class NullDevice final : public Device
     bool present() override;
     std::unique_ptr<Buffer> createVertexBuffer(size_t bytes) override;
     std::unique_ptr<Buffer> createIndexBuffer(size_t bytes) override;
-    void forgetBuffer(Buffer* buffer) { m_buffers.erase(buffer); }
+    // The device's buffers enter and leave it, and tell it of each lock
+    // while it keeps records.
+    void addBuffer(NullBuffer* buffer);
+    void forgetBuffer(NullBuffer* buffer) { m_buffers.erase(buffer); }
+    void recordLock(bool indexBuffer, size_t offset, size_t bytes, LockMode mode)
+    {
+        if (m_locks.size() < m_recordLimit)
+            m_locks.push_back({indexBuffer, offset, bytes, mode});
+    }
     void setState(State state, uint32_t value) override;
     uint32_t getState(State state) const override;
     void setTransform(Transform which, const float* matrix16) override;
@@ -145,7 +162,7 @@ class NullDevice final : public Device
     Texture* m_texture = nullptr;
     Buffer* m_stream = nullptr;
     Buffer* m_indices = nullptr;
-    std::set<Buffer*> m_buffers;
+    std::set<NullBuffer*> m_buffers;
     // A deque: once the limit is reached every draw drops the oldest record,
     // which must not shift all the others.
     std::deque<DrawRecord> m_draws;
