@@ -1,4 +1,4 @@
-#include "tests/flow/flow_fixture.h"
+#include "tests/flow/board_flow.h"
 
 #include "engine/gui/button.h"
 #include "engine/gui/label.h"
@@ -25,18 +25,9 @@
 namespace
 {
 
-class GameFlow : public FlowRun
+class GameFlow : public BoardFlow
 {
   protected:
-    gcGameplay* gameplay() { return game() ? game()->getGameplay() : nullptr; }
-    gcGameBoard& board() { return gameplay()->board(); }
-
-    void clickCard(const gcCard* card)
-    {
-        const KES::KS_VECTOR3f& p = card->transform().position;
-        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
-    }
-
     bool settled()
     {
         // A throw's popup blocks the level's input until it has hidden, an
@@ -96,12 +87,8 @@ class GameFlow : public FlowRun
         }
         // The draw pile, also when empty: a click there may start its next
         // pass. Stuck for good after a few clicks that change nothing.
-        gcCardPile& pile = board().cardsDeck().addPile();
-        const int before = board().removedTargetCount() * 1000 + int(pile.count());
-        KES::KS_POINTf p = pile.get("position").m_point;
-        if (const gcCard* top = pile.top())
-            p = top->transform().getPositionXY();
-        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
+        const int before = board().removedTargetCount() * 1000 + int(board().cardsDeck().addPile().count());
+        clickAddPile();
         settled();
         const int after = board().removedTargetCount() * 1000 + int(board().cardsDeck().addPile().count());
         m_idleDraws = after == before ? m_idleDraws + 1 : 0;

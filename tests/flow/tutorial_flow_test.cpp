@@ -1,4 +1,4 @@
-#include "tests/flow/flow_fixture.h"
+#include "tests/flow/board_flow.h"
 
 #include <fstream>
 #include <sstream>
@@ -24,7 +24,7 @@ namespace
 // A new player led through the sample tutorial by clicks: every step opens
 // and completes on the texts its file names, and what a step does not
 // allow does nothing.
-class TutorialFlow : public FlowRun
+class TutorialFlow : public BoardFlow
 {
   protected:
     void SetUp() override
@@ -44,26 +44,10 @@ class TutorialFlow : public FlowRun
         return text.str();
     }
     int step() { return tutorial()->getCurrentIndex(); }
-    gcGameBoard& board() { return game()->getGameplay()->board(); }
 
     bool stepRuns(int index)
     {
         return until([&] { return step() == index; }, 60 * 20);
-    }
-
-    void clickCard(const gcCard* card)
-    {
-        const KES::KS_VECTOR3f& p = card->transform().position;
-        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
-    }
-
-    void clickAddPile()
-    {
-        gcCardPile& pile = board().cardsDeck().addPile();
-        KES::KS_POINTf p = pile.get("position").m_point;
-        if (const gcCard* top = pile.top())
-            p = top->transform().getPositionXY();
-        clickAt(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
     bool idle()
