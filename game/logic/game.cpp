@@ -162,6 +162,8 @@ bool gcGame::init()
         library->loadGroup("sounds");
     }
     releaseXml(sounds);
+    if (loadingStopped())
+        return false;
 
     // The effect list is optional: without it the game has no effects.
     if (KCParticleLibrary* effects = gGameContext::getParticleLibrary())
