@@ -435,6 +435,16 @@ bool gcGame::playLevelFile(const std::string& path)
     for (char& c : name)
         if (c == '/')
             c = ' ';
+    // A level of a known pack plays as that pack's level, so that its HUD,
+    // background and finish panel know its pack and number.
+    if (gPackList* packs = gGameContext::getPackList())
+        for (size_t p = 0; p < packs->getPackCount(); ++p)
+        {
+            const gPackInfo* pack = packs->getPack(int(p));
+            for (int l = 0; pack != nullptr && l < pack->getLevelCount(); ++l)
+                if (pack->getFolder() + " " + pack->getLevel(l)->getFile() == name)
+                    return playLevel(l, pack->getName());
+        }
     if (!m_gameplay->loadLevel(name))
         return false;
     if (KCWindowManager* windows = gGameContext::getWindowManager())

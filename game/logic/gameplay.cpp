@@ -89,6 +89,7 @@ bool gcGameplay::loadLevel(const std::string& resourceName)
     m_levelLoaded = false;
     // Every level starts unpaused, whatever the one before left.
     m_pauseCount = 0;
+    m_pendingLeave = nullptr;
     KCResourceManager* resources = gResourceManager;
     pugi::xml_document* document = resources != nullptr ? resources->getXml(resourceName) : nullptr;
     if (document == nullptr)
@@ -160,6 +161,13 @@ void gcGameplay::update()
     if (m_pauseCount > 0)
         return;
     m_board->update();
+    // A leave asked for while cards were still flying goes once they land.
+    if (m_pendingLeave != nullptr && !m_board->flightsBusy())
+    {
+        void (*continuation)(void*) = m_pendingLeave;
+        m_pendingLeave = nullptr;
+        m_board->leave(continuation, this);
+    }
     m_hud->update();
     if (m_multiplier.step(gFrameTime))
         publishMultiplier();

@@ -166,5 +166,7 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
     // Set once the refunds of the level being played have been paid.
     bool m_refundsPaid = false;
     void (*m_pendingContinuation)(void*) = nullptr;
+    // Where a leave that the flying cards held back goes once they land.
+    void (*m_pendingLeave)(void*) = nullptr;
     FlowObserver m_flowObserver;
 };

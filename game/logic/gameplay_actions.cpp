@@ -155,7 +155,10 @@ void gcGameplay::blockInput(bool blocked)
 void gcGameplay::leaveTo(void (*continuation)(void*))
 {
     resume();
-    m_board->leave(continuation, this);
+    // The board refuses while cards fly (the deal, a pause during a move):
+    // the leave then waits for them, or the player would be left on a
+    // board without its HUD and with no way out.
+    m_pendingLeave = m_board->leave(continuation, this) ? nullptr : continuation;
     m_hud->hideAll(false);
     payRefunds();
     if (KCTutorialSequence* tutorial = gGameContext::getTutorial())

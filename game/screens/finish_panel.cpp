@@ -72,6 +72,10 @@ void SG_FINISH_PANEL::setResultTexts(const std::wstring& first, const std::wstri
 void SG_FINISH_PANEL::onShowBegin()
 {
     doGameAction("level_block_input");
+    // A level opened from the command line has no next level or level list
+    // to go to: those buttons would do nothing, so they are not offered.
+    for (int id : {kNextLevel, kLevels})
+        showButton(m_guiRoot, id, !levelFromCommandLine());
     gPackList* packs = gGameContext::getPackList();
     gPackInfo* pack = packs ? packs->getCurrentPack() : nullptr;
     if (!pack)

@@ -57,6 +57,13 @@ void gcHUD_LevelProgress::changeBy(int amount, bool play)
         m_animation->setFrame(0);
         m_animation->play();
     }
+    // Back to no target removed (an undo, a new level): the star is empty
+    // again, not left lit from the last removal.
+    if (m_counter <= 0 && m_animation != nullptr)
+    {
+        m_animation->stop();
+        m_animation->setFrame(0);
+    }
     setLabelNumber(widget(2), m_counter);
 }
 

@@ -10,6 +10,11 @@
 void SG_WINDOW_PAUSE::onShowBegin()
 {
     doGameAction("level_pause");
+    // A level opened from the command line has nowhere to go back to and is
+    // not restarted from here: those buttons would do nothing.
+    const bool fromCommandLine = gOptionsMap && gOptionsMap->has("level");
+    for (int id : {kRestart, kLevels, kMainMenu})
+        showButton(m_guiRoot, id, !fromCommandLine);
 }
 
 void SG_WINDOW_PAUSE::ask(const char* confirmName)

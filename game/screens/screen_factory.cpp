@@ -184,3 +184,12 @@ void askAdInFreeEditions(const std::string& placement)
     if (gcGame* game = screensGame())
         game->showAd(placement);
 }
+
+void showButton(KCGuiRoot* gui, int id, bool shown)
+{
+    KES::KC_GUI_OBJECT* widget = gui ? gui->findById(id) : nullptr;
+    if (!widget)
+        return;
+    widget->setVisible(shown);
+    widget->setEnabled(shown);
+}

@@ -5,6 +5,7 @@
 
 class KCGuiRoot;
 class KCWindow;
+class KCGuiRoot;
 class KCWindowManager;
 class gcGame;
 
@@ -94,3 +95,6 @@ KCWindow* showScreen(const std::string& name, bool instant = false);
 KCWindow* hideScreen(const std::string& name, bool instant = false);
 // In editions with "free" or "f2p" set, asks the game for the ad placement.
 void askAdInFreeEditions(const std::string& placement);
+// Shows or hides a widget of the tree, and lets it take the pointer only
+// while shown; nothing when the tree lacks it.
+void showButton(KCGuiRoot* gui, int id, bool shown);

@@ -28,6 +28,24 @@ void onQuitAnswer(void*, bool yes)
         gApplication->m_running = false;
 }
 
+// Runs once, when the window that the title left for has hidden: the main
+// menu comes back, and the window forgets the way back, so that a later
+// opening from elsewhere (options from the pause menu) stays where it is.
+void returnOnceHidden(void*, KCWindow* window)
+{
+    window->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, nullptr);
+    returnToMainMenu(nullptr);
+}
+
+// Shows a window that the title group hid itself for; hiding it leads back
+// to the main menu. The screens that keep a return-entry stack of their own
+// take it there once they exist; until then the hide phase carries it.
+void showAwayFromTitle(const char* name)
+{
+    if (KCWindow* window = showScreen(name))
+        window->setPhaseCallback(KCWindow::kPhaseHidden, nullptr, &returnOnceHidden);
+}
+
 std::wstring localized(const char* key)
 {
     std::wstring out;
@@ -89,10 +107,7 @@ bool SG_WINDOW_TITLE::acceptName(void*, const std::wstring& name)
 
 void SG_WINDOW_TITLE::showWithReturn(int button)
 {
-    // The options and shop windows take the return entry {title,
-    // returnToMainMenu} once their classes exist. Until then their files
-    // make plain simple windows, whose buttons do nothing by themselves.
-    showScreen(button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
+    showAwayFromTitle(button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
 }
 
 void SG_WINDOW_TITLE::onNameEntered(void* user, bool accepted, const std::wstring& name)
@@ -156,7 +171,7 @@ void SG_WINDOW_TITLE::onButton(int widgetId)
         return;
     case kTrophies:
         hideTitleGroup();
-        showScreen(gScreenNames::kTrophy);
+        showAwayFromTitle(gScreenNames::kTrophy);
         return;
     case kHelp:
         showScreen(gScreenNames::kHelp);

@@ -514,3 +514,169 @@ TEST_F(FlowRun, FinishPanelOnAPacksLastLevelTellsWhatIsMissing)
 }
 
 } // namespace
+
+namespace
+{
+
+class WaysBack : public FlowRun
+{
+  protected:
+    // Every widget of the window's tree at full opacity.
+    static bool whole(KES::KC_GUI_OBJECT* widget)
+    {
+        if (widget->getAlpha() < 1.0f)
+            return false;
+        for (KES::KC_GUI_OBJECT* child : widget->getChildren())
+            if (!whole(child))
+                return false;
+        return true;
+    }
+
+    bool titleWhole()
+    {
+        KCWindow* title = windows()->find("title");
+        if (!shownAndIdle("title"))
+            return false;
+        // The fade's last step may come a few frames after the show ended.
+        return until([&] { return whole(title->getGuiRoot()->getRoot()); }, 30);
+    }
+
+    // Into the first level of the first pack; the cards are still being
+    // dealt when this returns.
+    void intoALevel()
+    {
+        gGameContext::getPackList()->selectPack(0);
+        ASSERT_TRUE(game()->playLevel(0, ""));
+        ASSERT_TRUE(until([&] { return game()->getGameplay()->isLevelLoaded() && !isShown("title"); }));
+    }
+};
+
+TEST_F(WaysBack, TheTitlesPlaceholdersLeadBackWhereTheyWereOpened)
+{
+    load();
+    struct Case
+    {
+        int button;
+        const char* window;
+        int close;
+    } cases[] = {{2, "options", 1}, {7, "shop", 1}, {4, "trophy", 1}, {6, "player_list", 8}, {5, "help", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.window);
+        ASSERT_TRUE(titleWhole());
+        ASSERT_TRUE(shownAndIdle("title_top"));
+        clickWidget("title", c.button);
+        ASSERT_TRUE(shownAndIdle(c.window));
+        clickWidget(c.window, c.close);
+        EXPECT_TRUE(hidden(c.window)) << "its Back closes it";
+        EXPECT_TRUE(titleWhole()) << "and the title is there again, whole";
+        EXPECT_TRUE(shownAndIdle("title_top"));
+    }
+    // Help over the title went away with its own click only: nothing else
+    // hid or showed meanwhile.
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+TEST_F(WaysBack, EveryReturnToTheTitleShowsItWhole)
+{
+    load();
+    ASSERT_TRUE(titleWhole()) << "the first showing";
+
+    // Mode select, Back.
+    clickWidget("title", 1);
+    ASSERT_TRUE(shownAndIdle("mode_select"));
+    clickWidget("mode_select", 1);
+    EXPECT_TRUE(titleWhole()) << "after mode Back";
+
+    // Packs, Back.
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    clickWidget("title", 1);
+    clickWidget("mode_select", 2);
+    ASSERT_TRUE(shownAndIdle("packs"));
+    clickWidget("packs", 1);
+    EXPECT_TRUE(titleWhole()) << "after packs Back";
+
+    // A level, then Pause, Main menu, Yes.
+    intoALevel();
+    game()->doAction("level_open gameplay_pause");
+    clickWidget("gameplay_pause", 5);
+    clickWidget("gameplay_menu_confirm", 3);
+    EXPECT_TRUE(titleWhole()) << "after the pause menu's Main menu";
+    EXPECT_TRUE(shownAndIdle("title_top"));
+    KCWindow* top = windows()->find("title_top");
+    EXPECT_TRUE(until([&] { return whole(top->getGuiRoot()->getRoot()); }, 30));
+}
+
+TEST_F(WaysBack, AClickJustAfterTheTitleShowsIsTaken)
+{
+    // The banner and the backdrop still fade in over the menu: a click on
+    // its Play button a tenth of a second after the title shows is a click.
+    const auto clickPlaySoon = [&]
+    {
+        frames(6);
+        KCWindow* title = windows()->find("title");
+        const KES::KS_POINT at = centre(title->getGuiRoot()->findById(1));
+        inject(plat::EventType::MouseMove, 0, at.x, at.y);
+        frames(1);
+        inject(plat::EventType::ButtonDown, 1, at.x, at.y);
+        frames(1);
+        inject(plat::EventType::ButtonUp, 1, at.x, at.y);
+        return until([&] { return isShown("mode_select"); }, 30);
+    };
+    load();
+    ASSERT_TRUE(until([&] { return isShown("title"); }));
+    EXPECT_TRUE(clickPlaySoon()) << "right after loading";
+
+    clickWidget("mode_select", 1);
+    ASSERT_TRUE(hidden("mode_select"));
+    ASSERT_TRUE(shownAndIdle("title"));
+    windows()->hide("title");
+    ASSERT_TRUE(hidden("title_top"));
+    ASSERT_TRUE(hidden("title"));
+    game()->showMainMenu(false);
+    ASSERT_TRUE(windows()->find("title_top")->isBusy()) << "the banner fades in again";
+    EXPECT_TRUE(clickPlaySoon()) << "on a return to the title";
+}
+
+TEST_F(WaysBack, OptionsFromThePauseMenuStandAboveItAndClose)
+{
+    load();
+    intoALevel();
+    game()->doAction("level_open gameplay_pause");
+    ASSERT_TRUE(shownAndIdle("gameplay_pause"));
+    clickWidget("gameplay_pause", 3);
+    ASSERT_TRUE(shownAndIdle("options"));
+    const std::vector<KCWindow*>& open = windows()->getOpenWindows();
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open.front()->getName(), "options") << "in front of the pause menu";
+    clickWidget("options", 1);
+    EXPECT_TRUE(hidden("options"));
+    EXPECT_TRUE(isShown("gameplay_pause")) << "the level stays paused";
+    EXPECT_EQ(game()->getGameplay()->getPauseCount(), 1);
+    clickWidget("gameplay_pause", 1);
+    EXPECT_TRUE(hidden("gameplay_pause"));
+    EXPECT_EQ(game()->getGameplay()->getPauseCount(), 0);
+}
+
+TEST_F(WaysBack, ButtonsUnderAModalWindowDoNotLightUp)
+{
+    load();
+    KCWindow* title = windows()->find("title");
+    auto* quit = dynamic_cast<KES::KC_GUI_BUTTON5*>(title->getGuiRoot()->findById(3));
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    clickWidget("title", 5);
+    ASSERT_TRUE(shownAndIdle("help"));
+    // The pointer rests where Quit is, under the help panel's frame.
+    const KES::KS_POINT at = centre(quit);
+    inject(plat::EventType::MouseMove, 0, at.x, at.y);
+    frames(20);
+    EXPECT_NE(quit->getState(), KES::KC_GUI_BUTTON5::kHover);
+    clickWidget("help", 1);
+    ASSERT_TRUE(hidden("help"));
+    inject(plat::EventType::MouseMove, 0, at.x, at.y);
+    frames(20);
+    EXPECT_EQ(quit->getState(), KES::KC_GUI_BUTTON5::kHover) << "uncovered, it lights again";
+}
+
+} // namespace
