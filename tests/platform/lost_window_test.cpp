@@ -1,0 +1,63 @@
+#include "platform/os/events.h"
+#include "platform/os/window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Another client (a window manager, "xdotool windowclose") destroys the
+// game's window: the game hears a close request and ends normally, where
+// Xlib's default error handling would end the process on the next request.
+TEST(LostWindow, AWindowDestroyedFromOutsideIsACloseRequest)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        GTEST_SKIP() << "needs a display (scripts/test runs the suite under Xvfb)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("KES_HEADLESS");
+            unsetenv("SDL_VIDEODRIVER");
+            plat::Window window;
+            if (!window.create("lost", 320, 240) || window.nativeHandle() == nullptr)
+                std::exit(2);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info) != SDL_TRUE ||
+                info.subsystem != SDL_SYSWM_X11)
+                std::exit(3);
+            Display* other = XOpenDisplay(nullptr);
+            if (other == nullptr)
+                std::exit(4);
+            XDestroyWindow(other, info.info.x11.window);
+            XSync(other, False);
+            XCloseDisplay(other);
+
+            bool closed = false;
+            for (int i = 0; i < 200 && !closed; ++i)
+            {
+                // A request on the window that is gone, as a frame's title
+                // or swap would make.
+                window.setTitle("lost " + std::to_string(i));
+                std::vector<plat::Event> events;
+                window.pollEvents(events);
+                for (const plat::Event& e : events)
+                    closed = closed || e.type == plat::EventType::Close;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // Leaving the scope must not wait for the gone window either.
+            std::exit(closed ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
