@@ -1,15 +1,18 @@
 #include "platform/os/events.h"
 #include "platform/os/window.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+// Xlib's macros (None, Bool, ...) would break the test framework's headers:
+// they come last.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace
 {
