@@ -16,6 +16,8 @@
 #include "engine/gui/button.h"
 #include "engine/gui/label.h"
 #include "engine/gui/window_simple.h"
+#include "game/logic/edition_store.h"
+#include "game/logic/game.h"
 #include "platform/gpu/null/null_device.h"
 #include "tests/context/context_fixture.h"
 #include "tests/windows/window_test_support.h"
@@ -175,6 +177,45 @@ TEST_F(SampleWindows, TheFirstWindowsAreDrawnWithTheSampleArt)
     manager.closeAll(true);
     EXPECT_FALSE(title->isOpen());
     EXPECT_FALSE(manager.find("window_background")->getBackground()->holdsTexture());
+}
+
+// An edition may load its own file for a menu window, but the game asks
+// every edition for the same ones (the HUDs differ by design): one missing from an edition's list silently
+// drops what it does there (the trophy popup, and with it the popup's pause).
+TEST_F(SampleWindows, EveryEditionListsTheSameWindows)
+{
+    const KES::gPlist& editions = gEditionStore.getEditions();
+    const auto windowNames = [&](const std::string& listName)
+    {
+        std::string path = listName;
+        const size_t space = path.find(' ');
+        if (space != std::string::npos)
+            path[space] = '/';
+        pugi::xml_document list;
+        EXPECT_TRUE(list.load_file(resourcePath(path).c_str())) << listName;
+        std::set<std::string> names;
+        for (pugi::xml_node entry : list.document_element().children("window"))
+        {
+            std::string file = entry.attribute("file").value();
+            const size_t at = file.find(' ');
+            if (at != std::string::npos)
+                file[at] = '/';
+            pugi::xml_document window;
+            EXPECT_TRUE(window.load_file(resourcePath(file).c_str())) << file;
+            names.insert(window.document_element().attribute("_name").value());
+        }
+        return names;
+    };
+    KES::gPlist pairs;
+    editions.getDict(pairs, "pairs");
+    const std::set<std::string> expected = windowNames(pairs.getString("scenes"));
+    EXPECT_GT(expected.count(gcGame::kTrophyPopup), 0u);
+    for (const char* edition : {"chain", "bowling"})
+    {
+        KES::gPlist other;
+        editions.getDict(other, edition);
+        EXPECT_EQ(windowNames(other.getString("scenes")), expected) << edition;
+    }
 }
 
 } // namespace
