@@ -75,8 +75,7 @@ const char* managerName(Manager manager)
     return "";
 }
 
-// One case per manager. A manager whose class is not in the tree yet is a
-// marked hook: wiring it in is the one line that creates it.
+// One case per manager.
 void createManager(Manager manager)
 {
     gContextState::State& s = gContextState::get();

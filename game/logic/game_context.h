@@ -62,8 +62,7 @@ class gGameContext
     static const char* const kBlackScreenWindow;
 
     // Receives "create <manager>" and "delete <manager>" for every step of
-    // init's and free's orders, managers not built yet included. Empty by
-    // default.
+    // init's and free's orders. Empty by default.
     typedef std::function<void(const std::string& entry)> Recorder;
 
     static gGameContext& instance();
