@@ -3,6 +3,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -207,14 +208,21 @@ TEST_F(SoundCapture, TitleMusicClickAndActivationAreHeard)
     framesUntil(gained.second + 1000 * kMs);
     const int64_t end = deviceClock();
 
+    // The driver goes on writing until the exit closes the device, however
+    // long the exit takes on a busy machine.
+    const auto exitBegins = std::chrono::steady_clock::now();
     onGameExit(0);
     m_started = false;
+    const double exitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - exitBegins).count();
 
     Capture capture;
     ASSERT_TRUE(capture.read(m_capture)) << m_capture;
     // The capture starts where the device clock does: both count the frames
     // mixed since the device started.
-    EXPECT_NEAR(double(capture.level.size()), double(capture.frameAt(end)), capture.rate * 0.3);
+    const double captured = double(capture.level.size());
+    EXPECT_GE(captured, double(capture.frameAt(end)) - capture.rate * 0.3);
+    EXPECT_LE(captured, double(capture.frameAt(end)) + capture.rate * (exitSeconds + 0.3));
 
     const size_t musicOnset =
         capture.firstAbove(capture.frameAt(loaded), capture.frameAt(loaded + 3000 * kMs), kAudible);
