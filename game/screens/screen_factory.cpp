@@ -19,6 +19,7 @@
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
+#include "game/screens/options_window.h"
 #include "game/screens/packs_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/players_window.h"
@@ -73,6 +74,7 @@ struct FactoryEntry
 const FactoryEntry kFactory[] = {
     {"SG_WINDOW_TITLE_TOP", &make<SG_WINDOW_TITLE_TOP>},
     {"SG_WINDOW_TITLE", &make<SG_WINDOW_TITLE>},
+    {"SG_WINDOW_OPTIONS", &make<SG_WINDOW_OPTIONS>},
     {"SG_WINDOW_LEVEL", &make<SG_WINDOW_LEVEL>},
     {"G_WINDOW_SIMPLE", &make<KCWindow_Simple>},
     {"G_WINDOW_EDITBOX", &make<KCWindow_Editbox>},

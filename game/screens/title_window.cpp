@@ -17,6 +17,7 @@
 #include "game/logic/game_context.h"
 #include "game/logic/player.h"
 #include "game/logic/player_list.h"
+#include "game/screens/options_window.h"
 #include "game/screens/screen_factory.h"
 
 namespace
@@ -107,7 +108,17 @@ bool SG_WINDOW_TITLE::acceptName(void*, const std::wstring& name)
 
 void SG_WINDOW_TITLE::showWithReturn(int button)
 {
-    showAwayFromTitle(button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop);
+    // The options take the way back on their return-entry stack; a window
+    // of another class (the shop's placeholder) carries it in its hide phase.
+    const char* name = button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop;
+    if (auto* options =
+            dynamic_cast<SG_WINDOW_OPTIONS*>(screensWindows() ? screensWindows()->find(name) : nullptr))
+    {
+        showScreen(name);
+        options->pushReturnEntry(gReturnEntry{this, &returnToMainMenu});
+        return;
+    }
+    showAwayFromTitle(name);
 }
 
 void SG_WINDOW_TITLE::onNameEntered(void* user, bool accepted, const std::wstring& name)

@@ -559,7 +559,7 @@ TEST_F(WaysBack, TheTitlesPlaceholdersLeadBackWhereTheyWereOpened)
         int button;
         const char* window;
         int close;
-    } cases[] = {{2, "options", 1}, {7, "shop", 1}, {4, "trophy", 1}, {6, "player_list", 8}, {5, "help", 1}};
+    } cases[] = {{2, "options", 4}, {7, "shop", 1}, {4, "trophy", 1}, {6, "player_list", 8}, {5, "help", 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.window);
@@ -568,7 +568,7 @@ TEST_F(WaysBack, TheTitlesPlaceholdersLeadBackWhereTheyWereOpened)
         clickWidget("title", c.button);
         ASSERT_TRUE(shownAndIdle(c.window));
         clickWidget(c.window, c.close);
-        EXPECT_TRUE(hidden(c.window)) << "its Back closes it";
+        EXPECT_TRUE(hidden(c.window)) << "its Back (Cancel for the options) closes it";
         EXPECT_TRUE(titleWhole()) << "and the title is there again, whole";
         EXPECT_TRUE(shownAndIdle("title_top"));
     }
@@ -649,7 +649,7 @@ TEST_F(WaysBack, OptionsFromThePauseMenuStandAboveItAndClose)
     const std::vector<KCWindow*>& open = windows()->getOpenWindows();
     ASSERT_FALSE(open.empty());
     EXPECT_EQ(open.front()->getName(), "options") << "in front of the pause menu";
-    clickWidget("options", 1);
+    clickWidget("options", 4);
     EXPECT_TRUE(hidden("options"));
     EXPECT_TRUE(isShown("gameplay_pause")) << "the level stays paused";
     EXPECT_EQ(game()->getGameplay()->getPauseCount(), 1);

@@ -144,7 +144,7 @@ TEST_F(LevelOption, KnowsItsPackFillsItsTextsAndOffersOnlyWorkingButtons)
         [&]
         {
             EXPECT_EQ(screens().getOpenWindows().front()->getName(), "options") << "above the pause menu";
-            clickWidget("options", 1);
+            clickWidget("options", 3);
             return true;
         },
         [&] { return finishClick(); },

@@ -615,6 +615,44 @@ Canvas paintTrophy(const PictureEntry& e)
     }
     return c;
 }
+// The ring around one choice of an options list; the picture of the choice
+// shows through the middle.
+Canvas paintChoiceFrame(const PictureEntry& e)
+{
+    Canvas c(e.width, e.height);
+    const int w = e.width / e.frames;
+    const int h = e.height;
+    for (int state = 0; state < 5; ++state)
+    {
+        const int x0 = state * w;
+        const Box box = frameBox(x0, w, h);
+        const Sdf ring = roundedRect(x0 + 3.0f, 3.0f, w - 6.0f, h - 6.0f, 9.0f);
+        if (state == kChecked)
+        {
+            // The chosen ring and a badge with a tick in the lower right,
+            // drawn over frame 0, 1 or 2.
+            c.shadow(outline(ring, 3.0f), palette::goldLight().withAlpha(0.7f), 3.0f, box);
+            c.fill(outline(ring, 4.0f), palette::gold(), box);
+            const float bx = x0 + w - 17.0f;
+            const float by = h - 17.0f;
+            c.shadow(circle(bx, by + 1.0f, 12.0f), palette::shadow(0.45f), 2.0f, box);
+            c.fill(circle(bx, by, 12.0f), palette::gold(), box);
+            c.fill(outline(circle(bx, by, 12.0f), 1.2f), palette::goldDark(), box);
+            const Sdf tick = unite(capsule(bx - 6.0f, by + 0.5f, bx - 1.5f, by + 5.0f, 2.0f),
+                                   capsule(bx - 1.5f, by + 5.0f, bx + 6.5f, by - 5.5f, 2.0f));
+            c.fill(tick, palette::cream(), box);
+            continue;
+        }
+        const Rgba rim = state == kDisabled
+                             ? palette::slate().withAlpha(0.6f)
+                             : (state == kHover ? palette::goldLight() : palette::cream().withAlpha(0.55f));
+        if (state == kHover)
+            c.shadow(outline(ring, 2.0f), palette::goldLight().withAlpha(0.5f), 3.0f, box);
+        c.fill(outline(ring, state == kPressed ? 2.6f : 1.6f), state == kPressed ? palette::gold() : rim,
+               box);
+    }
+    return c;
+}
 } // namespace
 
 Canvas paintControl(const PictureEntry& e)
@@ -651,6 +689,8 @@ Canvas paintControl(const PictureEntry& e)
         return paintHud(e);
     case PictureKind::Trophy:
         return paintTrophy(e);
+    case PictureKind::ChoiceFrame:
+        return paintChoiceFrame(e);
     default:
         return Canvas(e.width, e.height);
     }

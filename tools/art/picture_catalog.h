@@ -37,7 +37,11 @@ enum class PictureKind
     Spinner,  // frames in one row
     Particle, // variant: particle look; frames in one row
     HudPiece, // variant: which piece; animations have frames in one row
-    Trophy    // variant: 0 not yet earned, 1 earned
+    Trophy,   // variant: 0 not yet earned, 1 earned
+    // 5 frames of a check box as large as a choice of the options' lists:
+    // a ring around the picture of the choice, frame 3 the chosen ring
+    // alone; the inside stays clear.
+    ChoiceFrame
 };
 
 struct PictureEntry
@@ -197,6 +201,11 @@ inline std::vector<PictureEntry> pictureCatalogue()
     list.push_back({fx + "confetti.png", 16 * 4, 16, 4, PictureKind::Particle, kParticleConfetti});
     list.push_back({fx + "ring.png", 64, 64, 1, PictureKind::Particle, kParticleRing});
     list.push_back({fx + "atlas.png", 256, 128, 1, PictureKind::Particle, kParticleAtlas});
+    // The options window: its panel and the rings around the choices of
+    // card faces and card backs.
+    list.push_back({gui + "panel_options.png", 940, 720, 1, PictureKind::Panel, 2});
+    list.push_back({gui + "choice_faces.png", 216 * 5, 156, 5, PictureKind::ChoiceFrame, 0});
+    list.push_back({gui + "choice_back.png", 100 * 5, 132, 5, PictureKind::ChoiceFrame, 0});
     const char* sets[] = {"panel9", "dark9"};
     for (int set = 0; set < 2; ++set)
         for (int piece = 0; piece < 9; ++piece)
