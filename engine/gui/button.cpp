@@ -111,6 +111,12 @@ KS_GUI_EVENT* KC_GUI_BUTTON5::onPress()
 {
     if (!m_quad)
         return nullptr;
+    // A move that jumped here from another lit button ended its pass at that
+    // button's leave, so this one may not know the pointer is over it yet:
+    // the press brings the hover state up to date before it is judged. A
+    // leave or enter found this way is not this pass's answer.
+    if (m_state == kNormal && guiLeftButtonPressed())
+        hoverTest();
     m_event.code = kGuiEventNone;
     if (m_active && m_state == kHover && guiLeftButtonPressed())
     {

@@ -638,6 +638,30 @@ TEST_F(WaysBack, AClickJustAfterTheTitleShowsIsTaken)
     EXPECT_TRUE(clickPlaySoon()) << "on a return to the title";
 }
 
+TEST_F(WaysBack, AButtonReachedInOneJumpTakesThePressAtOnce)
+{
+    // A touch screen, a tablet pen or a pointer warped by a tool: one move
+    // from a lit button straight onto another, then a quick press. The
+    // button left first ends that move's pass, so the press itself must
+    // find the pointer over the new one.
+    load();
+    ASSERT_TRUE(titleWhole());
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    KCWindow* title = windows()->find("title");
+    const KES::KS_POINT shop = centre(title->getGuiRoot()->findById(7));
+    const KES::KS_POINT players = centre(title->getGuiRoot()->findById(6));
+    inject(plat::EventType::MouseMove, 0, shop.x, shop.y);
+    frames(10);
+    auto* shopButton = dynamic_cast<KES::KC_GUI_BUTTON5*>(title->getGuiRoot()->findById(7));
+    ASSERT_NE(shopButton, nullptr);
+    ASSERT_EQ(shopButton->getState(), KES::KC_GUI_BUTTON5::kHover);
+    inject(plat::EventType::MouseMove, 0, players.x, players.y);
+    inject(plat::EventType::ButtonDown, 1, players.x, players.y);
+    frames(1);
+    inject(plat::EventType::ButtonUp, 1, players.x, players.y);
+    EXPECT_TRUE(until([&] { return isShown("player_list"); }, 30)) << "the click opened the players screen";
+}
+
 TEST_F(WaysBack, OptionsFromThePauseMenuStandAboveItAndClose)
 {
     load();
