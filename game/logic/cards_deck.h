@@ -77,6 +77,8 @@ class gcCardsDeck : public KES::gListener
     int getPassLimit() const { return m_passLimit; }
     std::wstring labelText() const;
     KES::KC_GUI_WLABEL* getLabel() const { return m_label; }
+    // What the empty add pile shows once no pass is left.
+    KCGuiRoot& getFinishGui() { return m_finishGui; }
 
   private:
     static void onPairRemoved(void* self, gcCard* a, gcCard* b);

@@ -74,8 +74,17 @@ void SG_FINISH_PANEL::onShowBegin()
     doGameAction("level_block_input");
     // A level opened from the command line has no next level or level list
     // to go to: those buttons would do nothing, so they are not offered.
+    const bool alone = levelFromCommandLine();
     for (int id : {kNextLevel, kLevels})
-        showButton(m_guiRoot, id, !levelFromCommandLine());
+        showButton(m_guiRoot, id, !alone);
+    if (KES::KC_GUI_OBJECT* restart = m_guiRoot->findById(kRestart))
+        if (KES::KS_TRANSFORM3* place = restart->getTransform())
+        {
+            if (!m_restartPlaced)
+                m_restartX = place->position.x;
+            m_restartPlaced = true;
+            place->position.x = alone ? 0.0f : m_restartX;
+        }
     gPackList* packs = gGameContext::getPackList();
     gPackInfo* pack = packs ? packs->getCurrentPack() : nullptr;
     if (!pack)

@@ -45,4 +45,8 @@ class SG_FINISH_PANEL : public KCWindow, public gcFinishPanel
     std::wstring m_template7;
     std::wstring m_template8;
     std::map<std::string, std::string> m_settings;
+    // Where the file puts Play again beside the level list; alone, it
+    // stands in the middle.
+    float m_restartX = 0.0f;
+    bool m_restartPlaced = false;
 };

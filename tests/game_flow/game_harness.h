@@ -19,6 +19,8 @@
 #include "engine/core/random.h"
 #include "engine/data/property_map.h"
 #include "engine/graphics/renderer.h"
+#include "engine/gui/gui_object.h"
+#include "engine/gui/gui_root.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/card.h"
@@ -306,8 +308,29 @@ class GameHarness : public ::testing::Test
             clickCard(best);
             return true;
         }
-        clickAt(365, 604);
+        clickDraw();
         return false;
+    }
+
+    // The centre of the HUD's draw button, wherever the edition puts it.
+    KES::KS_POINTf drawButtonCentre()
+    {
+        KCWindow* buttons = gameplay().hud().find("HUD_buttons");
+        KES::KC_GUI_OBJECT* draw = buttons != nullptr ? buttons->getGuiRoot()->findById(4) : nullptr;
+        if (draw == nullptr)
+        {
+            ADD_FAILURE() << "the HUD has no draw button";
+            return KES::KS_POINTf();
+        }
+        KES::KS_TRANSFORM3 world;
+        draw->getTransform()->composeWithParents(world);
+        return world.getPositionXY();
+    }
+
+    void clickDraw()
+    {
+        const KES::KS_POINTf at = drawButtonCentre();
+        clickAt(at.x, at.y);
     }
 
     // Runs the game's entry over the script: a clean run ends with 100500,

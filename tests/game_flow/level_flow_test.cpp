@@ -1,5 +1,9 @@
 #include "tests/game_flow/game_harness.h"
 
+#include <algorithm>
+
+#include "engine/gui/label.h"
+
 namespace flowtest
 {
 namespace
@@ -10,6 +14,29 @@ class LevelFlow : public GameHarness, public ::testing::WithParamInterface<Editi
   protected:
     void SetUp() override { prepareOrSkip(GetParam().edition, GetParam().levelOption); }
 };
+
+// Both labels are centred on their place; the notice may run over lines.
+void expectApart(KES::KC_GUI_WLABEL& counter, const std::wstring& count, KCGuiRoot& notice)
+{
+    auto* text = dynamic_cast<KES::KC_GUI_WLABEL*>(notice.findById(1));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(counter.isLoaded() && text->isLoaded());
+    KES::KS_TRANSFORM3 at;
+    counter.getTransform()->composeWithParents(at);
+    const float counterRight = at.position.x + 0.5f * float(counter.getMesh().lineWidth(count));
+    unsigned widest = 0;
+    std::wstring lines = text->getText();
+    for (size_t start = 0; start <= lines.size();)
+    {
+        const size_t end = std::min(lines.find(L'\n', start), lines.size());
+        widest = std::max(widest, text->getMesh().lineWidth(lines.substr(start, end - start)));
+        start = end + 1;
+    }
+    text->getTransform()->composeWithParents(at);
+    const float noticeLeft = at.position.x - 0.5f * float(widest);
+    EXPECT_LT(counterRight + 4.0f, noticeLeft)
+        << "the counter runs into \"" << std::string(lines.begin(), lines.end()) << "\"";
+}
 
 TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
 {
@@ -27,6 +54,17 @@ TEST_P(LevelFlow, WinsTheLevelOptionThenAPackLevelAndOpensTheNext)
             EXPECT_TRUE(gameplay().isLevelLoaded());
             EXPECT_FALSE(gameplay().hud().getOpenWindows().empty()) << "the HUD is shown";
             EXPECT_EQ(board().deck().getRule(), edition.chain ? gcDeck::kChainRule : gcDeck::kPairsRule);
+            // The draw button stands over the add pile, which lies where
+            // the edition's number of open piles puts it.
+            const gcCard* top = board().cardsDeck().addPile().top();
+            EXPECT_NE(top, nullptr);
+            if (top != nullptr)
+            {
+                EXPECT_NEAR(drawButtonCentre().x, top->transform().position.x, 3.0f);
+            }
+            // Once no pass is left, the notice on the empty pile keeps clear
+            // of the pass counter beside it.
+            expectApart(*board().cardsDeck().getLabel(), L"0", board().cardsDeck().getFinishGui());
             m_moneyAtStart = profile().getProperty("player_money");
             return attach();
         },

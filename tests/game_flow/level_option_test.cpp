@@ -116,6 +116,11 @@ TEST_F(LevelOption, KnowsItsPackFillsItsTextsAndOffersOnlyWorkingButtons)
             EXPECT_FALSE(offered(widgetOf("gameplay_finish", 1))) << "no next level to go to";
             EXPECT_FALSE(offered(widgetOf("gameplay_finish", 3))) << "no level list to go back to";
             EXPECT_TRUE(offered(widgetOf("gameplay_finish", 2)));
+            KES::KS_TRANSFORM3 button;
+            widgetOf("gameplay_finish", 2)->getTransform()->composeWithParents(button);
+            EXPECT_FLOAT_EQ(button.position.x,
+                            screens().find("gameplay_finish")->getCurrentTransform()->position.x)
+                << "the one button left stands in the middle";
             clickWidget("gameplay_finish", 2);
             return true;
         },

@@ -210,7 +210,7 @@ TEST_F(ScoringFlow, TutorialStepLimitsInput)
             EXPECT_FALSE(board().isInputBlocked());
             EXPECT_FALSE(board().cardsDeck().isDisabled());
 
-            clickAt(365, 604);
+            clickDraw();
             return true;
         },
         [&]
