@@ -9,8 +9,12 @@
 #include <iterator>
 
 #include "engine/core/thread.h"
+#include "engine/gui/simple_slider.h"
 #include "engine/sound/sound_library.h"
 #include "engine/sound/sound_manager.h"
+#include "game/logic/game_events.h"
+#include "game/screens/options_window.h"
+#include "game/screens/title_window.h"
 
 namespace
 {
@@ -248,4 +252,92 @@ TEST_F(SoundCapture, TitleMusicClickAndActivationAreHeard)
     const size_t back = capture.firstAbove(capture.frameAt(gained.first), capture.frameAt(end), kAudible);
     ASSERT_NE(back, std::string::npos) << "activation brings the music back";
     EXPECT_LT(capture.ms(back) - capture.ms(capture.frameAt(gained.second)), 200.0);
+}
+
+TEST_F(SoundCapture, DraggingTheMusicSliderChangesTheMusicAsItMoves)
+{
+    load();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int64_t loaded = deviceClock();
+    ASSERT_TRUE(shownAndIdle("title"));
+    // Full music, silent effects: only the music is in the capture.
+    gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
+    ASSERT_NE(profile, nullptr);
+    profile->setMusicVolume(1.0f);
+    profile->setSoundVolume(0.0f);
+    gGameContext::getEventDispatcher()->send(kEventMusicVolume);
+    gGameContext::getEventDispatcher()->send(kEventSoundVolume);
+    framesUntil(loaded + 2500 * kMs);
+
+    clickWidget("title", SG_WINDOW_TITLE::kOptions);
+    ASSERT_TRUE(shownAndIdle("options"));
+    auto* slider = dynamic_cast<KES::KC_GUI_SIMPLE_SLIDER*>(
+        windows()->find("options")->getGuiRoot()->findById(SG_WINDOW_OPTIONS::kMusicVolume));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FLOAT_EQ(slider->getValue(), 1.0f);
+    const int64_t full = deviceClock();
+    framesUntil(full + 1500 * kMs);
+
+    // Held down at a fifth of the track: the music is quieter before the
+    // button comes up.
+    KES::KS_TRANSFORM3 thumb;
+    slider->getThumbTransform().composeWithParents(thumb);
+    const int y = int(std::lround(thumb.position.y));
+    int x = int(std::lround(thumb.position.x));
+    const int fifth = x - int(std::lround(slider->getTravel() * 0.8f));
+    inject(plat::EventType::MouseMove, 0, x, y);
+    frames(2);
+    inject(plat::EventType::ButtonDown, 1, x, y);
+    frames(2);
+    while (x > fifth)
+    {
+        x = std::max(fifth, x - 12);
+        inject(plat::EventType::MouseMove, 0, x, y);
+        frames(1);
+    }
+    ASSERT_TRUE(until([&] { return profile->getMusicVolume() < 0.25f; }, 120));
+    EXPECT_TRUE(slider->isDragging());
+    const int64_t held = deviceClock();
+    framesUntil(held + 1500 * kMs);
+    EXPECT_TRUE(slider->isDragging()) << "still held";
+    inject(plat::EventType::ButtonUp, 1, x, y);
+    ASSERT_TRUE(until([&] { return !slider->isDragging(); }, 120));
+    EXPECT_NEAR(profile->getMusicVolume(), 0.2f, 0.02f);
+
+    // Dragged back up to the end.
+    slider->getThumbTransform().composeWithParents(thumb);
+    x = int(std::lround(thumb.position.x));
+    const int end = x + int(std::lround(slider->getTravel()));
+    inject(plat::EventType::MouseMove, 0, x, y);
+    frames(2);
+    inject(plat::EventType::ButtonDown, 1, x, y);
+    frames(2);
+    while (x < end)
+    {
+        x = std::min(end, x + 12);
+        inject(plat::EventType::MouseMove, 0, x, y);
+        frames(1);
+    }
+    inject(plat::EventType::ButtonUp, 1, x, y);
+    ASSERT_TRUE(until([&] { return !slider->isDragging(); }, 120));
+    EXPECT_FLOAT_EQ(profile->getMusicVolume(), 1.0f);
+    const int64_t restored = deviceClock();
+    framesUntil(restored + 1500 * kMs);
+    onGameExit(0);
+    m_started = false;
+
+    Capture capture;
+    ASSERT_TRUE(capture.read(m_capture)) << m_capture;
+    const float loud = capture.peak(capture.frameAt(full + 200 * kMs), capture.frameAt(full + 1500 * kMs));
+    const float quiet = capture.peak(capture.frameAt(held + 200 * kMs), capture.frameAt(held + 1500 * kMs));
+    const float again =
+        capture.peak(capture.frameAt(restored + 200 * kMs), capture.frameAt(restored + 1500 * kMs));
+    std::printf("music peak: %.3f at full, %.3f at a fifth, %.3f at full again\n", loud, quiet, again);
+    EXPECT_GT(loud, kAudible);
+    EXPECT_GT(quiet, kSilent) << "a fifth of the volume is still heard";
+    // The music's own loudness changes from bar to bar: the held level is
+    // held against the louder of the two full ones.
+    EXPECT_LT(quiet, std::max(loud, again) * 0.4f) << "the held slider has lowered the music";
+    EXPECT_GT(again, quiet * 2.5f) << "and the drag back raises it";
 }
