@@ -112,11 +112,19 @@ void SG_WINDOW_OPTIONS::onGuiLoaded(const pugi::xml_node&)
 void SG_WINDOW_OPTIONS::onShowBegin()
 {
     KCPlayerList* players = gGameContext::getPlayerList();
-    m_profile = players ? players->getCurrent() : nullptr;
+    gPlayer_Solitaire* profile = players ? players->getCurrent() : nullptr;
+    // Back from help or credits the copy taken at the first show stays, so
+    // that Cancel still undoes everything since then.
+    const bool returning = m_returningFromDetour && profile == m_profile && m_savedProfile;
+    m_returningFromDetour = false;
+    m_profile = profile;
     if (!m_profile)
         return;
-    m_savedProfile.reset(new gPlayer_Solitaire(*m_profile));
-    m_savedFullscreen = gGameContext::isFullscreen();
+    if (!returning)
+    {
+        m_savedProfile.reset(new gPlayer_Solitaire(*m_profile));
+        m_savedFullscreen = gGameContext::isFullscreen();
+    }
     if (KES::KC_GUI_SIMPLE_SLIDER* s = slider(m_guiRoot, kMusicVolume))
         s->setValue(m_profile->getMusicVolume());
     if (KES::KC_GUI_SIMPLE_SLIDER* s = slider(m_guiRoot, kSoundVolume))
@@ -225,7 +233,9 @@ void SG_WINDOW_OPTIONS::leaveFor(const char* name)
     // that opened the options) waits for the final OK or Cancel.
     pushReturnEntry(gReturnEntry{});
     hideScreen(m_name);
-    if (KCWindow* other = showScreen(name))
+    KCWindow* other = showScreen(name);
+    m_returningFromDetour = other != nullptr;
+    if (other)
         other->setPhaseCallback(kPhaseHidden, this, &SG_WINDOW_OPTIONS::reshow);
 }
 

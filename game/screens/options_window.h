@@ -70,6 +70,8 @@ class SG_WINDOW_OPTIONS : public KCWindow
     gPlayer_Solitaire* m_profile = nullptr;
     std::unique_ptr<gPlayer_Solitaire> m_savedProfile;
     bool m_savedFullscreen = false;
+    // Hidden for help or credits, which show this window again.
+    bool m_returningFromDetour = false;
     gOptionsPages m_cardFaces;
     gOptionsPages m_cardBacks;
     bool m_hasCardBacks = false;

@@ -217,11 +217,11 @@ TEST_F(OptionsFlow, FromTheTitleCancelPutsEverythingBackAndOkKeepsAndSaves)
     EXPECT_EQ(options()->returnEntryCount(), 0u);
 
     // Again, by way of help: the options come back with what was changed,
-    // and the menu waits for the final OK.
+    // the menu waits for the final choice, and Cancel still undoes
+    // everything since the options opened.
     clickWidget("title", SG_WINDOW_TITLE::kOptions);
     ASSERT_TRUE(shownAndIdle("options"));
     changeEverything();
-    const Settings changed = Settings::of(profile());
     clickOptionsWidget(SG_WINDOW_OPTIONS::kHelp);
     ASSERT_TRUE(shownAndIdle("help"));
     EXPECT_FALSE(isShown("options"));
@@ -231,7 +231,20 @@ TEST_F(OptionsFlow, FromTheTitleCancelPutsEverythingBackAndOkKeepsAndSaves)
     EXPECT_EQ(options()->returnEntryCount(), 1u);
     EXPECT_FLOAT_EQ(widget<KES::KC_GUI_SIMPLE_SLIDER>(SG_WINDOW_OPTIONS::kMusicVolume)->getValue(), 1.0f);
     EXPECT_EQ(options()->getCardBacks().getSelectedId(), 7);
+    clickOptionsWidget(SG_WINDOW_OPTIONS::kCancel);
+    ASSERT_TRUE(shownAndIdle("title"));
+    frames(2);
+    expectSame(Settings::of(profile()), start, "after help and Cancel");
 
+    // And by way of credits, then OK: kept and saved.
+    clickWidget("title", SG_WINDOW_TITLE::kOptions);
+    ASSERT_TRUE(shownAndIdle("options"));
+    changeEverything();
+    const Settings changed = Settings::of(profile());
+    clickOptionsWidget(SG_WINDOW_OPTIONS::kCredits);
+    ASSERT_TRUE(shownAndIdle("credits"));
+    windows()->hide("credits");
+    ASSERT_TRUE(shownAndIdle("options"));
     clickOptionsWidget(SG_WINDOW_OPTIONS::kOk);
     ASSERT_TRUE(hidden("options"));
     ASSERT_TRUE(shownAndIdle("title"));
