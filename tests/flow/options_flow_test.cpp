@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/app_window.h"
 #include "engine/gui/button.h"
 #include "engine/gui/checkbox.h"
 #include "engine/gui/page_number.h"
@@ -298,9 +299,16 @@ TEST_F(OptionsFlow, FromThePauseMenuAboveItAndBackToIt)
     EXPECT_EQ(gameplay()->getPauseCount(), 1);
     EXPECT_FALSE(isShown("title"));
 
-    // OK: the new back is on the cards of the level.
+    // OK: the new back is on the cards of the level. Help on the way stands
+    // above the pause menu too, and leads back to the options.
     clickWidget("gameplay_pause", SG_WINDOW_PAUSE::kOptions);
     ASSERT_TRUE(shownAndIdle("options"));
+    clickOptionsWidget(SG_WINDOW_OPTIONS::kHelp);
+    ASSERT_TRUE(shownAndIdle("help"));
+    EXPECT_EQ(windows()->getOpenWindows().front()->getName(), "help") << "above the pause menu";
+    windows()->hide("help");
+    ASSERT_TRUE(shownAndIdle("options"));
+    EXPECT_EQ(windows()->getOpenWindows().front()->getName(), "options");
     if (options()->getCardBacks().getCurrentPage() == 0)
         nextBackPage();
     clickChoice(options()->getCardBacks(), 9);
@@ -322,6 +330,23 @@ TEST_F(OptionsFlow, FromThePauseMenuAboveItAndBackToIt)
     ASSERT_TRUE(hidden("gameplay_pause"));
     EXPECT_EQ(gameplay()->getPauseCount(), 0);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+// A desktop too small for the window leaves full screen as the only mode:
+// the window-mode box and its caption are not offered.
+TEST_F(OptionsFlow, ASmallDesktopHidesTheWindowModeBox)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title"));
+    const KES::KS_POINT desktop = getDesktopSize();
+    setScreenSize(KES::KS_POINT(1280, 720));
+    clickWidget("title", SG_WINDOW_TITLE::kOptions);
+    ASSERT_TRUE(shownAndIdle("options"));
+    setScreenSize(desktop);
+    for (int id : {int(SG_WINDOW_OPTIONS::kFullscreen), int(SG_WINDOW_OPTIONS::kWindowModeLabel)})
+        EXPECT_FALSE(widget<KES::KC_GUI_OBJECT>(id)->isVisible()) << id;
+    EXPECT_FALSE(widget<KES::KC_GUI_OBJECT>(SG_WINDOW_OPTIONS::kFullscreen)->isEnabled());
+    EXPECT_TRUE(widget<KES::KC_GUI_OBJECT>(SG_WINDOW_OPTIONS::kGameCursor)->isVisible());
 }
 
 } // namespace
