@@ -60,6 +60,16 @@ TEST_F(ScreenShots, EveryStopOfTheFlow)
     frames(30);
     shoot("title");
 
+    clickWidget("title", 2);
+    ASSERT_TRUE(shownAndIdle("options"));
+    frames(20);
+    shoot("options");
+    clickWidget("options", 4);
+    ASSERT_TRUE(hidden("options"));
+    ASSERT_TRUE(shownAndIdle("title"));
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    frames(20);
+
     clickWidget("title", 1);
     ASSERT_TRUE(shownAndIdle("mode_select"));
     frames(20);
