@@ -163,6 +163,7 @@ const std::vector<Coverage>& coverageTable()
           "LINEBOX", "LISTBOX", "PROGRESS_BAR", "SIMPLESLIDER", "SLIDER13"},
          {{"CHECKBOX", "the options screen's check boxes come with the options work"},
           {"CHECKBOX_IOS", "the options screen's check boxes come with the options work"},
+          {"PANEL", "no window has a panel the player can drag"},
           {"PROGRESS_BAR", "the widget is not built: the loader skips the element"},
           {"SIMPLESLIDER", "the widget is not built: the loader skips the element"},
           {"SLIDER13", "the widget is not built: the loader skips the element"}}},
