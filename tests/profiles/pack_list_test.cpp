@@ -187,15 +187,17 @@ TEST_F(PackFolders, SamplePacksReadWhole)
 {
     useSample();
     m_packs->scan(m_paths.get());
+    // Each sample pack has a length of its own.
+    const int levelCounts[] = {5, 15, 5};
     ASSERT_EQ(m_packs->getPackCount(), 3u);
     for (int i = 0; i < 3; ++i)
     {
         const gPackInfo* pack = m_packs->getPack(i);
         EXPECT_EQ(pack->getName(), "pack0" + std::to_string(i + 1));
         EXPECT_EQ(pack->getFolder(), "Pack0" + std::to_string(i + 1));
-        ASSERT_EQ(pack->getLevelCount(), 5);
+        ASSERT_EQ(pack->getLevelCount(), levelCounts[i]);
         int total = 0;
-        for (int level = 0; level < 5; ++level)
+        for (int level = 0; level < levelCounts[i]; ++level)
         {
             const int targets = countSampleTargets(pack->getFolder(), pack->getLevel(level)->getFile());
             EXPECT_GT(targets, 0);
@@ -222,7 +224,10 @@ TEST_F(PackFolders, CurrentPackAndLevel)
     m_packs->setCurrentLevel(4);
     ASSERT_NE(m_packs->getCurrentPackLevel(), nullptr);
     EXPECT_EQ(m_packs->getCurrentPackLevel()->getFile(), "level05.xml");
-    m_packs->setCurrentLevel(5);
+    m_packs->setCurrentLevel(14);
+    ASSERT_NE(m_packs->getCurrentPackLevel(), nullptr);
+    EXPECT_EQ(m_packs->getCurrentPackLevel()->getFile(), "level15.xml");
+    m_packs->setCurrentLevel(15);
     EXPECT_EQ(m_packs->getCurrentPackLevel(), nullptr);
 
     // No current profile: every progress lookup finds nothing.
@@ -235,7 +240,7 @@ TEST_F(PackFolders, CurrentPackAndLevel)
 }
 
 // The level-won rules on the sample packs (pack01 needs 15, pack02 18,
-// pack03 10; five levels each), played from a profile's current list.
+// pack03 10; pack02 fifteen levels, the others five), played from a profile's current list.
 struct WonCase
 {
     const char* name;
