@@ -28,6 +28,7 @@
 #include "game/logic/player.h"
 #include "platform/os/events.h"
 #include "platform/os/message_box.h"
+#include "tests/support/window_rest.h"
 
 // The real game in this process on the null device and the sample data the
 // build made, on a clock that moves only when the loop sleeps (a fixed
@@ -189,7 +190,7 @@ class FlowRun : public ::testing::Test
     // The same for a window of another manager (the level's HUD).
     void clickWidgetOf(KCWindowManager& manager, const char* windowName, int id)
     {
-        ASSERT_TRUE(until([&] { return resting(manager.find(windowName)); })) << windowName;
+        ASSERT_TRUE(until([&] { return windowAtRest(manager.find(windowName)); })) << windowName;
         KCWindow* window = manager.find(windowName);
         KES::KC_GUI_OBJECT* widget = window->getGuiRoot()->findById(id);
         ASSERT_NE(widget, nullptr) << windowName << "." << id;
@@ -202,7 +203,7 @@ class FlowRun : public ::testing::Test
     bool closeTrophyPopup()
     {
         KCWindow* trophy = windows()->find("trophy_get");
-        if (!resting(trophy))
+        if (!windowAtRest(trophy))
             return false;
         const KES::KS_POINT p = centre(trophy->getGuiRoot()->findById(2));
         clickAt(p.x, p.y);
@@ -215,23 +216,9 @@ class FlowRun : public ::testing::Test
         return w && w->isShown() && !w->isHidden();
     }
 
-    // Shown, done with its show, and standing where it belongs: the end of a
-    // sliding show is told a frame or two before the slide lands.
-    static bool resting(const KCWindow* w)
-    {
-        if (!w || !w->isShown() || w->isBusy())
-            return false;
-        const KES::KS_VECTOR3f& from = w->getOpenFromPlace().position;
-        const KES::KS_VECTOR3f& place = w->getPosition().position;
-        if (from.x == place.x && from.y == place.y)
-            return true;
-        const KES::KS_VECTOR3f& now = w->getCurrentTransform()->position;
-        return std::fabs(now.x - place.x) < 0.5f && std::fabs(now.y - place.y) < 0.5f;
-    }
-
     bool shownAndIdle(const char* name, int limit = 60 * 30)
     {
-        return until([&] { return resting(windows()->find(name)); }, limit);
+        return until([&] { return windowAtRest(windows()->find(name)); }, limit);
     }
 
     bool hidden(const char* name, int limit = 60 * 30)

@@ -4,6 +4,7 @@
 #include "engine/gui/button.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
+#include "tests/support/window_rest.h"
 
 namespace flowtest
 {
@@ -49,11 +50,7 @@ class LevelOption : public GameHarness
         return w != nullptr ? w->getGuiRoot()->findById(id) : nullptr;
     }
 
-    bool shownAndIdle(const char* window)
-    {
-        KCWindow* w = screens().findOpen(window);
-        return w != nullptr && w->isShown() && !w->isBusy();
-    }
+    bool shownAndIdle(const char* window) { return windowAtRest(screens().findOpen(window)); }
 
     void clickWidget(const char* window, int id)
     {
