@@ -161,12 +161,10 @@ const std::vector<Coverage>& coverageTable()
          &Found::widgetKinds,
          {"WLABEL", "IMAGE", "BUTTON5", "CHECKBOX", "CHECKBOX_IOS", "PANEL", "PANEL9", "PAGE_NUMBER",
           "LINEBOX", "LISTBOX", "PROGRESS_BAR", "SIMPLESLIDER", "SLIDER13"},
-         {{"CHECKBOX", "the options screen's check boxes come with the options work"},
-          {"CHECKBOX_IOS", "the options screen's check boxes come with the options work"},
+         {{"CHECKBOX_IOS", "the options screen uses the plain check box"},
           {"PANEL", "no window has a panel the player can drag"},
-          {"PROGRESS_BAR", "the widget is not built: the loader skips the element"},
-          {"SIMPLESLIDER", "the widget is not built: the loader skips the element"},
-          {"SLIDER13", "the widget is not built: the loader skips the element"}}},
+          {"PROGRESS_BAR", "the one bar the sample needs is the bonus bar of a level's HUD, still to come"},
+          {"SLIDER13", "no setting of the sample takes one of a few steps"}}},
         {"widget setting",
          &Found::widgetSettings,
          {"ENABLE", "VISIBLE", "TRANSFORM", "SIZE", "POSITION", "CONTEXT", "LINE_HEIGHT", "HOT_SPOT",
@@ -195,7 +193,7 @@ const std::vector<Coverage>& coverageTable()
          &Found::hudTypes,
          {"SG_HUD_BASE", "SG_HUD_LEVEL_PROGRESS", "HUD_MULTIPLER", "SG_HUD_LEVEL_PROGRESS_BOWLING",
           "HUD_LEVEL_PROGRESS_BONUS", "HUD_COUNTER"},
-         {{"HUD_LEVEL_PROGRESS_BONUS", "its bar is a progress bar, whose widget is not built"}}},
+         {{"HUD_LEVEL_PROGRESS_BONUS", "the bonus bar of a level's HUD is still to come"}}},
     };
     return table;
 }
