@@ -2,6 +2,7 @@
 
 #include "engine/gui/button.h"
 #include "engine/gui/label.h"
+#include "engine/gui/window_simple.h"
 #include "game/logic/card.h"
 #include "game/logic/card_pile.h"
 #include "game/logic/cards_deck.h"
@@ -21,6 +22,7 @@
 #include "game/screens/title_window.h"
 #include "tests/support/card_choice.h"
 #include <pugixml.hpp>
+#include <set>
 
 namespace
 {
@@ -430,6 +432,17 @@ TEST_F(FlowRun, LockedHardModeAndLockedPacks)
     EXPECT_EQ(gGameContext::getCurrentPlayer()->getDifficulty(), 0);
     clickWidget("mode_select_pack_lock", 1);
     EXPECT_TRUE(hidden("mode_select_pack_lock"));
+    // Again, with the pointer taken from Hard straight to OK in one move and
+    // pressed at once, as a quick hand or a touch does.
+    clickWidget("mode_select", 3);
+    ASSERT_TRUE(shownAndIdle("mode_select_pack_lock"));
+    const KES::KS_POINT ok = centre(windows()->find("mode_select_pack_lock")->getGuiRoot()->findById(1));
+    inject(plat::EventType::MouseMove, 0, ok.x, ok.y);
+    inject(plat::EventType::ButtonDown, 1, ok.x, ok.y);
+    frames(1);
+    inject(plat::EventType::ButtonUp, 1, ok.x, ok.y);
+    EXPECT_TRUE(hidden("mode_select_pack_lock")) << "its OK closes it";
+    EXPECT_TRUE(isShown("mode_select"));
 
     clickWidget("mode_select", 2);
     ASSERT_TRUE(shownAndIdle("packs"));
@@ -551,15 +564,17 @@ class WaysBack : public FlowRun
     }
 };
 
-TEST_F(WaysBack, TheTitlesPlaceholdersLeadBackWhereTheyWereOpened)
+// A stand-in screen is a simple window that its file lets hide itself; a
+// real screen has its own Back, named here when it replaces the stand-in.
+TEST_F(WaysBack, EveryWindowTheTitleOpensLeadsBackToItWhole)
 {
     load();
     struct Case
     {
         int button;
         const char* window;
-        int close;
-    } cases[] = {{2, "options", 4}, {7, "shop", 1}, {4, "trophy", 1}, {6, "player_list", 8}, {5, "help", 1}};
+        int screenBack;
+    } cases[] = {{2, "options", 4}, {7, "shop", 0}, {4, "trophy", 0}, {6, "player_list", 8}, {5, "help", 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.window);
@@ -567,14 +582,61 @@ TEST_F(WaysBack, TheTitlesPlaceholdersLeadBackWhereTheyWereOpened)
         ASSERT_TRUE(shownAndIdle("title_top"));
         clickWidget("title", c.button);
         ASSERT_TRUE(shownAndIdle(c.window));
-        clickWidget(c.window, c.close);
-        EXPECT_TRUE(hidden(c.window)) << "its Back (Cancel for the options) closes it";
+        int back = c.screenBack;
+        if (auto* simple = dynamic_cast<KCWindow_Simple*>(windows()->find(c.window)))
+        {
+            ASSERT_FALSE(simple->getHideButtons().empty()) << "a stand-in that cannot be left";
+            back = *simple->getHideButtons().begin();
+        }
+        ASSERT_NE(back, 0) << "the screen's own Back belongs in this table";
+        clickWidget(c.window, back);
+        EXPECT_TRUE(hidden(c.window)) << "its Back closes it";
         EXPECT_TRUE(titleWhole()) << "and the title is there again, whole";
         EXPECT_TRUE(shownAndIdle("title_top"));
     }
-    // Help over the title went away with its own click only: nothing else
-    // hid or showed meanwhile.
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+// No modal notice or stand-in is a trap: each simple one with buttons either
+// hides itself on the buttons its file names, or is one whose opener closes
+// it (the hard-mode notice, tested on its own road).
+TEST_F(WaysBack, EveryModalSimpleWindowWithButtonsCanBeLeft)
+{
+    load();
+    const std::function<bool(KES::KC_GUI_OBJECT*)> hasButton = [&](KES::KC_GUI_OBJECT* widget)
+    {
+        if (dynamic_cast<KES::KC_GUI_BUTTON5*>(widget) != nullptr)
+            return true;
+        for (KES::KC_GUI_OBJECT* child : widget->getChildren())
+            if (hasButton(child))
+                return true;
+        return false;
+    };
+    const std::set<std::string> closedByTheirOpener = {"mode_select_pack_lock"};
+    int left = 0;
+    for (KCWindow* window : windows()->getAllWindows())
+    {
+        auto* simple = dynamic_cast<KCWindow_Simple*>(window);
+        if (simple == nullptr || !simple->isModal() || !hasButton(simple->getGuiRoot()->getRoot()))
+            continue;
+        const std::string name = simple->getName();
+        SCOPED_TRACE(name);
+        if (simple->getHideButtons().empty())
+        {
+            EXPECT_EQ(closedByTheirOpener.count(name), 1u) << "nothing closes it";
+            continue;
+        }
+        for (int id : simple->getHideButtons())
+        {
+            SCOPED_TRACE(id);
+            ASSERT_TRUE(shownAndIdle("title"));
+            windows()->show(name);
+            clickWidget(name.c_str(), id);
+            EXPECT_TRUE(hidden(name.c_str()));
+            ++left;
+        }
+    }
+    EXPECT_GT(left + int(closedByTheirOpener.size()), 0);
 }
 
 TEST_F(WaysBack, EveryReturnToTheTitleShowsItWhole)
