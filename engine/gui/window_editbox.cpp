@@ -115,6 +115,18 @@ bool KCWindow_Editbox::judge()
     return valid;
 }
 
+int KCWindow_Editbox::onPress(int button)
+{
+    const std::wstring before = getText();
+    const int result = KCWindow::onPress(button);
+    // Judged as it is typed, OK lights up for an accepted name at once: a
+    // first click on it after typing is then a click, not the release that
+    // would only have judged the text.
+    if (m_inputLine && !m_busy && m_shown && getText() != before)
+        judge();
+    return result;
+}
+
 KES::KS_GUI_EVENT* KCWindow_Editbox::onRelease(int button)
 {
     KES::KS_GUI_EVENT* hit = KCWindow::onRelease(button);

@@ -13,9 +13,9 @@ class KC_GUI_WLABEL;
 } // namespace KES
 
 // A one-line text entry with OK and Cancel: widget 2 the input line, 3 OK,
-// 4 Cancel, 5 the error label. A validator judges the text at every pointer
-// release and again when OK is pressed; OK is offered only for a non-empty
-// accepted text. The answer goes to the result callback, then the window
+// 4 Cancel, 5 the error label. A validator judges the text whenever typing
+// changes it, at every pointer release and again when OK is pressed; OK is
+// offered only for a non-empty accepted text. The answer goes to the result callback, then the window
 // hides itself through its manager.
 class KCWindow_Editbox : public KCWindow
 {
@@ -45,6 +45,7 @@ class KCWindow_Editbox : public KCWindow
     const KES::KS_COLOR& getTextColor() const { return m_textColor; }
     const KES::KS_COLOR& getErrorColor() const { return m_errorColor; }
 
+    int onPress(int button) override;
     KES::KS_GUI_EVENT* onRelease(int button) override;
 
   protected:

@@ -214,6 +214,23 @@ TEST_F(EditboxTest, OkJudgesTheTextAgainAndAcceptsOnlyAFreeName)
     EXPECT_FALSE(okOffered());
 }
 
+TEST_F(EditboxTest, TypingJudgesTheTextSoTheFirstClickOnOkTakesIt)
+{
+    m_box->setValidator(&m_answers, &Answers::validate);
+    show();
+    type(L"Anna");
+    EXPECT_FALSE(okOffered()) << "a taken name, as it is typed";
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(m_box->getInputLine()->getFontColor().toUint32(), 0xFFFF0000u);
+    key(8);
+    EXPECT_TRUE(okOffered()) << "a free one";
+    EXPECT_FALSE(errorShown());
+    clickOk();
+    ASSERT_EQ(m_answers.results.size(), 1u);
+    EXPECT_TRUE(m_answers.results[0].first);
+    EXPECT_EQ(m_answers.results[0].second, L"Ann");
+}
+
 TEST_F(EditboxTest, CancelReportsFalseWithTheTextAndHides)
 {
     show();
