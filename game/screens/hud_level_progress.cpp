@@ -6,8 +6,10 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/particle_library.h"
 #include "engine/graphics/text_mesh.h"
+#include "engine/gui/bot_lerp.h"
 #include "engine/gui/image.h"
 #include "engine/gui/label.h"
+#include "engine/gui/progress_bar.h"
 #include "game/logic/card.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
@@ -223,16 +225,39 @@ void gcHUD_LevelProgress_Bonus::onGuiLoaded(const pugi::xml_node&)
     m_pointsLabel = label != nullptr && label->getTypeId() == KES::kGuiTypeLabel
                         ? static_cast<KES::KC_GUI_WLABEL*>(label)
                         : nullptr;
+    KES::KC_GUI_OBJECT* bar = widget(2);
+    m_bar = bar != nullptr && bar->getTypeId() == KES::kGuiTypeProgressBar
+                ? static_cast<KES::KC_GUI_PROGRESS_BAR*>(bar)
+                : nullptr;
 }
 
-void gcHUD_LevelProgress_Bonus::onUpdate() {}
+void gcHUD_LevelProgress_Bonus::onUpdate()
+{
+    m_fill.update();
+}
+
+void gcHUD_LevelProgress_Bonus::setBarPercent(void* bar, float* percent)
+{
+    static_cast<KES::KC_GUI_PROGRESS_BAR*>(bar)->setPercent(*percent);
+}
 
 void gcHUD_LevelProgress_Bonus::refresh()
 {
     const int max = maxPoints();
     m_targetPercent = max > 0 ? float(m_points) / float(max) * 100.0f : 0.0f;
-    // Progress bar hook: the bar's fill eases from its percent to
-    // m_targetPercent over "fill_time" seconds once bars exist.
+    // The fill eases from wherever it stands now, also halfway through an
+    // earlier fill, so a quick run of points never makes the bar jump back.
+    m_fill.clear();
+    if (m_bar != nullptr)
+    {
+        float seconds = m_settings.get("fill_time").getFloat();
+        // A missing, negative or unreadable time fills at once (a NaN
+        // duration would never end and leave the bar empty).
+        if (!(seconds > 0.0f))
+            seconds = 0.0f;
+        m_fill.add(new KCBot_LerpTick<float>(seconds, m_bar->getPercent(), m_targetPercent, m_bar,
+                                             &gcHUD_LevelProgress_Bonus::setBarPercent, 0.0f));
+    }
     if (m_pointsLabel != nullptr)
         m_pointsLabel->setText(std::to_wstring(m_pending));
 }

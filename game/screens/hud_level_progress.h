@@ -7,6 +7,7 @@
 #include "engine/core/value_types.h"
 #include "engine/data/property_map.h"
 #include "engine/graphics/font_manager.h"
+#include "engine/gui/bot_queue.h"
 #include "game/screens/hud_base.h"
 
 class gcCard;
@@ -14,6 +15,7 @@ namespace KES
 {
 class G_ANIMATION;
 class KC_GUI_IMAGE;
+class KC_GUI_PROGRESS_BAR;
 class KC_GUI_WLABEL;
 } // namespace KES
 
@@ -81,8 +83,11 @@ class gcHUD_LevelProgress_Bonus : public gcHUD_Base
     int points() const { return m_points; }
     int pending() const { return m_pending; }
     const std::deque<int>& history() const { return m_history; }
-    // Where the bar's fill is heading, 0..100.
+    // Where the bar's fill is heading, 0..100; the bar itself gets there
+    // over "fill_time" seconds.
     float targetPercent() const { return m_targetPercent; }
+    KES::KC_GUI_PROGRESS_BAR* bar() const { return m_bar; }
+    const KCBotQueue& fillAnimation() const { return m_fill; }
     int maxPoints() const { return m_settings.get("max_point").getInt(); }
     int savePoints() const { return m_settings.get("save_point").getInt(); }
 
@@ -107,6 +112,7 @@ class gcHUD_LevelProgress_Bonus : public gcHUD_Base
     static void onLevelStarted(void* self);
     static void onBonusWon(void* self, unsigned amount);
     static void onLevelComplete(void* self);
+    static void setBarPercent(void* bar, float* percent);
     void refresh();
     bool isFull() const { return m_points == maxPoints(); }
 
@@ -116,4 +122,7 @@ class gcHUD_LevelProgress_Bonus : public gcHUD_Base
     std::deque<int> m_history;
     float m_targetPercent = 0.0f;
     KES::KC_GUI_WLABEL* m_pointsLabel = nullptr;
+    KES::KC_GUI_PROGRESS_BAR* m_bar = nullptr;
+    // Holds at most the one fill in progress: a new target replaces it.
+    KCBotQueue m_fill;
 };

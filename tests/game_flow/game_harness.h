@@ -377,6 +377,12 @@ class GameHarness : public ::testing::Test
         flow->countBonus();
     }
 
+    // A filled bonus bar pays its bonus into the money.
+    static void onBonusPoints(void* self, unsigned amount)
+    {
+        static_cast<GameHarness*>(self)->m_bonusMoney += int(amount);
+    }
+
     static void onWindowEvent(void* self, const std::string& text)
     {
         auto* flow = static_cast<GameHarness*>(self);
@@ -399,6 +405,7 @@ class GameHarness : public ::testing::Test
         gameplay().setFlowObserver([this](const std::string& entry) { m_trace.push_back(entry); });
         bindGameEvent<kEventPairRemoved>(m_listener, this, &GameHarness::onScored);
         bindGameEvent<kEventCardToOpenPile>(m_listener, this, &GameHarness::onScoredChain);
+        bindGameEvent<kEventBonusPoints>(m_listener, this, &GameHarness::onBonusPoints);
         gGameContext::getEventDispatcher()->addListener(&m_listener);
         if (KCWindowManager* windows = gGameContext::getWindowManager())
             windows->setEventCallback(this, &GameHarness::onWindowEvent);

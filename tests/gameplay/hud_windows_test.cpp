@@ -9,6 +9,7 @@
 #include "engine/data/plist.h"
 #include "engine/graphics/animation.h"
 #include "engine/gui/label.h"
+#include "engine/gui/progress_bar.h"
 #include "engine/gui/window.h"
 #include "game/logic/card.h"
 #include "game/logic/card_sheet.h"
@@ -260,14 +261,15 @@ TEST_F(HudWindowsTest, BowlingDisplayKeepsTheBallsOfTheFrame)
 class BonusBarTest : public HudWindowsTest
 {
   protected:
-    gcHUD_LevelProgress_Bonus* bar()
+    gcHUD_LevelProgress_Bonus* bar(const std::string& fillTime = "0.5")
     {
         auto* bonus = make<gcHUD_LevelProgress_Bonus>(R"(
 <window _type="HUD_LEVEL_PROGRESS_BONUS" _name="HUD_bonus">
-  <GUI><WLABEL ID="0" FONT="f" FONT_TEXTURE="t" TEXT="0"/><WLABEL ID="1" FONT="f" FONT_TEXTURE="t" TEXT="0"/></GUI>
+  <GUI><WLABEL ID="0" FONT="f" FONT_TEXTURE="t" TEXT="0"/><WLABEL ID="1" FONT="f" FONT_TEXTURE="t" TEXT="0"/>
+    <PROGRESS_BAR ID="2" TEXTURE="bar.png"/></GUI>
   <settings>
     <p key="max_point" value="10"/><p key="save_point" value="3"/><p key="bonus" value="25"/>
-    <p key="fill_time" value="0.5"/>
+    <p key="fill_time" value=")" + fillTime + R"("/>
   </settings>
 </window>)");
         if (!m_probeAdded)
@@ -349,6 +351,62 @@ TEST_F(BonusBarTest, TheTenthPointPaysOnceAndAFullBarStays)
     EXPECT_EQ(bonus->points(), 10);
     EXPECT_EQ(m_bonuses.size(), 1u);
     EXPECT_FLOAT_EQ(bonus->targetPercent(), 100.0f);
+}
+
+TEST_F(BonusBarTest, TheBarEasesFromWhereItStandsToThePoints)
+{
+    gcHUD_LevelProgress_Bonus* bonus = bar();
+    ASSERT_NE(bonus, nullptr);
+    KES::KC_GUI_PROGRESS_BAR* progress = bonus->bar();
+    ASSERT_NE(progress, nullptr) << "widget 2 is the bar";
+    runBots(1.0f);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 0.0f);
+
+    pairs(3);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 0.0f) << "the fill has not begun";
+    runBots(0.25f);
+    const float halfway = progress->getPercent();
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_LT(halfway, 30.0f);
+    // Two more points while it fills: the new fill starts where the bar is.
+    pairs(2);
+    EXPECT_FLOAT_EQ(progress->getPercent(), halfway);
+    EXPECT_EQ(bonus->fillAnimation().size(), 1u) << "one fill at a time";
+    runBots(0.1f);
+    EXPECT_GT(progress->getPercent(), halfway);
+    runBots(0.6f);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 50.0f);
+    EXPECT_TRUE(bonus->fillAnimation().empty());
+
+    // An undone pair lowers it again.
+    m_dispatcher.sendCardPair(kEventPairRestored, card(false), card(false));
+    runBots(0.6f);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 40.0f);
+
+    pairs(6);
+    runBots(0.6f);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 100.0f);
+    EXPECT_TRUE(progress->isFull());
+    EXPECT_EQ(m_bonuses, (std::vector<unsigned>{25}));
+
+    // A new deal empties it.
+    bonus->levelStarted();
+    runBots(0.6f);
+    EXPECT_FLOAT_EQ(progress->getPercent(), 0.0f);
+}
+
+TEST_F(BonusBarTest, AFillTimeThatIsNoPositiveNumberFillsAtOnce)
+{
+    for (const char* fillTime : {"0", "-2", "nan", "", "soon"})
+    {
+        gcHUD_LevelProgress_Bonus* bonus = bar(fillTime);
+        ASSERT_NE(bonus, nullptr);
+        pairs(4);
+        // The bot's start and its one tick.
+        runBots(0.1f);
+        EXPECT_FLOAT_EQ(bonus->bar()->getPercent(), 40.0f) << '"' << fillTime << '"';
+        EXPECT_TRUE(bonus->fillAnimation().empty()) << '"' << fillTime << '"';
+    }
 }
 
 TEST_F(HudWindowsTest, MultiplierPicksTheFrameOfTheFilledPart)
