@@ -163,7 +163,6 @@ const std::vector<Coverage>& coverageTable()
           "LINEBOX", "LISTBOX", "PROGRESS_BAR", "SIMPLESLIDER", "SLIDER13"},
          {{"CHECKBOX_IOS", "the options screen uses the plain check box"},
           {"PANEL", "no window has a panel the player can drag"},
-          {"PROGRESS_BAR", "the one bar the sample needs is the bonus bar of a level's HUD, still to come"},
           {"SLIDER13", "no setting of the sample takes one of a few steps"}}},
         {"widget setting",
          &Found::widgetSettings,
@@ -193,7 +192,7 @@ const std::vector<Coverage>& coverageTable()
          &Found::hudTypes,
          {"SG_HUD_BASE", "SG_HUD_LEVEL_PROGRESS", "HUD_MULTIPLER", "SG_HUD_LEVEL_PROGRESS_BOWLING",
           "HUD_LEVEL_PROGRESS_BONUS", "HUD_COUNTER"},
-         {{"HUD_LEVEL_PROGRESS_BONUS", "the bonus bar of a level's HUD is still to come"}}},
+         {}},
     };
     return table;
 }
