@@ -16,6 +16,7 @@
 #include "game/logic/game_context.h"
 #include "game/screens/confirm_ex_window.h"
 #include "game/screens/finish_panel.h"
+#include "game/screens/help_credits_windows.h"
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
@@ -25,6 +26,7 @@
 #include "game/screens/players_window.h"
 #include "game/screens/title_window.h"
 #include "game/screens/trophy_get_window.h"
+#include "game/screens/trophy_window.h"
 
 namespace gScreenNames
 {
@@ -75,6 +77,7 @@ const FactoryEntry kFactory[] = {
     {"SG_WINDOW_TITLE_TOP", &make<SG_WINDOW_TITLE_TOP>},
     {"SG_WINDOW_TITLE", &make<SG_WINDOW_TITLE>},
     {"SG_WINDOW_OPTIONS", &make<SG_WINDOW_OPTIONS>},
+    {"SG_WINDOW_HELP", &make<SG_WINDOW_HELP>},
     {"SG_WINDOW_LEVEL", &make<SG_WINDOW_LEVEL>},
     {"G_WINDOW_SIMPLE", &make<KCWindow_Simple>},
     {"G_WINDOW_EDITBOX", &make<KCWindow_Editbox>},
@@ -82,6 +85,7 @@ const FactoryEntry kFactory[] = {
     {"SG_WINDOW_CONFIRM_EX", &make<SG_WINDOW_CONFIRM_EX>},
     {"SG_WINDOW_GAME_MODE", &make<SG_WINDOW_GAME_MODE>},
     {"SG_WINDOW_PAUSE", &make<SG_WINDOW_PAUSE>},
+    {"SG_WINDOW_CREDITS", &make<SG_WINDOW_CREDITS>},
     {"SG_FINISH_PANEL", &make<SG_FINISH_PANEL>},
     {"SG_WINDOW_LEVEL_SCORE", &make<SG_WINDOW_LEVEL_SCORE>},
     {"gcWindow_TrophyGet", &make<gcWindow_TrophyGet>},
@@ -90,6 +94,7 @@ const FactoryEntry kFactory[] = {
 // The registry's own screen types, entered before main.
 const KCWindowCreator kPackCreator = gcWindow_Pack::registerType("SG_WINDOW_PACK");
 const KCWindowCreator kTrophyGetCreator = gcWindow_TrophyGet::registerType("SG_WINDOW_TROPHY_GET");
+const KCWindowCreator kTrophyCreator = gcWindow_Trophy::registerType("SG_WINDOW_TROPHY");
 
 } // namespace
 
@@ -97,6 +102,7 @@ KCWindow* createGameWindow(const pugi::xml_document& document)
 {
     (void)kPackCreator;
     (void)kTrophyGetCreator;
+    (void)kTrophyCreator;
     const pugi::xml_node root = document.document_element();
     const pugi::xml_attribute type = root.attribute("_type");
     if (!type || !root.attribute("_name"))

@@ -1,36 +1,21 @@
 #include "game/screens/trophy_get_window.h"
 
 #include "engine/core/text.h"
-#include "engine/data/string_table.h"
-#include "engine/graphics/animation.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/image.h"
 #include "engine/gui/label.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
-#include "game/logic/game_context.h"
 #include "game/logic/trophy.h"
+#include "game/screens/game_action.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/trophy_display.h"
 
 namespace
 {
 KCWindow* createTrophyGetWindow()
 {
     return new gcWindow_TrophyGet();
-}
-
-std::wstring localized(const std::string& key)
-{
-    std::wstring text;
-    if (KCStringTable* strings = gGameContext::getStringTable())
-        strings->getWideFromString(text, key);
-    return text;
-}
-
-void doAction(const char* action)
-{
-    if (gcGame* game = screensGame())
-        game->doAction(action);
 }
 } // namespace
 
@@ -64,9 +49,9 @@ void gcWindow_TrophyGet::onShowBegin()
     m_queue.pop_back();
     m_shown = trophy;
     if (m_nameLabel != nullptr)
-        m_nameLabel->setText(localized(trophy->name));
+        m_nameLabel->setText(localizedText(trophy->name));
     if (m_descriptionLabel != nullptr)
-        m_descriptionLabel->setText(localized(trophy->desc));
+        m_descriptionLabel->setText(localizedText(trophy->desc));
     if (m_bonusLabel != nullptr)
     {
         if (m_bonusTemplate.empty())
@@ -75,19 +60,20 @@ void gcWindow_TrophyGet::onShowBegin()
         formatWideBuffer(buffer, 256, m_bonusTemplate.c_str(), trophy->bonus);
         m_bonusLabel->setText(buffer);
     }
-    if (m_image != nullptr)
-    {
-        KES::G_ANIMATION& picture = trophy->getImageOpen();
-        m_image->setTexture(picture.getTextureName());
-        if (KES::G_ANIMATION* shown = m_image->getAnimation())
-            shown->setTexelFromRect(picture.getTexel());
-    }
-    doAction("level_pause");
+    showPicture(m_image, trophy->getImageOpen());
+    // Each show that presents a trophy holds the level once; a show with
+    // nothing queued holds nothing, so its hide must not resume a pause
+    // that belongs to another window (the pause menu's).
+    doGameAction("level_pause");
+    m_pausedLevel = true;
 }
 
 void gcWindow_TrophyGet::onHidden()
 {
-    doAction("level_resume");
+    if (!m_pausedLevel)
+        return;
+    m_pausedLevel = false;
+    doGameAction("level_resume");
 }
 
 void gcWindow_TrophyGet::onButton(int widgetId)

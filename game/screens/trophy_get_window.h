@@ -30,6 +30,8 @@ class gcWindow_TrophyGet : public KCWindow, public gcTrophyPopup
     const std::vector<KES::G_TROPHY*>& getQueue() const { return m_queue; }
     // The trophy the last show presented; null before the first.
     KES::G_TROPHY* getShown() const { return m_shown; }
+    // True while a pause this window sent is not resumed yet.
+    bool holdsLevel() const { return m_pausedLevel; }
 
   protected:
     void onGuiLoaded(const pugi::xml_node& element) override;
@@ -46,4 +48,6 @@ class gcWindow_TrophyGet : public KCWindow, public gcTrophyPopup
     // Owned by the trophy manager.
     std::vector<KES::G_TROPHY*> m_queue;
     KES::G_TROPHY* m_shown = nullptr;
+    // This show paused the level; its hide resumes it.
+    bool m_pausedLevel = false;
 };

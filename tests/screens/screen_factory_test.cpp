@@ -13,6 +13,7 @@
 #include "game/screens/confirm_ex_window.h"
 #include "game/screens/finish_panel.h"
 #include "game/screens/format_into_buffer.h"
+#include "game/screens/help_credits_windows.h"
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
@@ -20,6 +21,8 @@
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/title_window.h"
+#include "game/screens/trophy_get_window.h"
+#include "game/screens/trophy_window.h"
 
 namespace
 {
@@ -51,6 +54,9 @@ TEST(ScreenFactory, TypeNamesPickTheirClassesExactly)
     EXPECT_TRUE(makes<SG_WINDOW_PAUSE>("SG_WINDOW_PAUSE"));
     EXPECT_TRUE(makes<SG_FINISH_PANEL>("SG_FINISH_PANEL"));
     EXPECT_TRUE(makes<SG_WINDOW_LEVEL_SCORE>("SG_WINDOW_LEVEL_SCORE"));
+    EXPECT_TRUE(makes<SG_WINDOW_HELP>("SG_WINDOW_HELP"));
+    EXPECT_TRUE(makes<SG_WINDOW_CREDITS>("SG_WINDOW_CREDITS"));
+    EXPECT_TRUE(makes<gcWindow_TrophyGet>("gcWindow_TrophyGet"));
 }
 
 TEST(ScreenFactory, IncompleteOrUnknownDocumentsMakeNothing)
@@ -62,6 +68,7 @@ TEST(ScreenFactory, IncompleteOrUnknownDocumentsMakeNothing)
         "<window _type='SG_WINDOW_UNKNOWN' _name='x'/>",
         // The pack screen lives in the registry, not in this factory.
         "<window _type='SG_WINDOW_PACK' _name='packs'/>",
+        "<window _type='SG_WINDOW_TROPHY' _name='trophy'/>",
     };
     for (const char* text : docs)
     {
@@ -75,10 +82,16 @@ TEST(ScreenFactory, IncompleteOrUnknownDocumentsMakeNothing)
     delete window;
 }
 
-TEST(ScreenFactory, ThePackScreenIsRegistered)
+TEST(ScreenFactory, TheRegistryScreensAreRegistered)
 {
     KCWindow* window = createRegisteredWindow("SG_WINDOW_PACK");
     EXPECT_NE(dynamic_cast<gcWindow_Pack*>(window), nullptr);
+    delete window;
+    window = createRegisteredWindow("SG_WINDOW_TROPHY");
+    EXPECT_NE(dynamic_cast<gcWindow_Trophy*>(window), nullptr);
+    delete window;
+    window = createRegisteredWindow("SG_WINDOW_TROPHY_GET");
+    EXPECT_NE(dynamic_cast<gcWindow_TrophyGet*>(window), nullptr);
     delete window;
 }
 
