@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/page_number.h"
 #include "game/logic/game_context.h"
@@ -47,8 +46,10 @@ void SG_WINDOW_HELP::onGuiLoaded(const pugi::xml_node&)
 
 void SG_WINDOW_HELP::setVisible(int widgetId, bool visible)
 {
-    if (KES::KC_GUI_OBJECT* widget = m_guiRoot->findById(widgetId))
-        widget->setVisible(visible);
+    // A hidden button must not take the pointer either: it would answer
+    // presses where nothing shows, and its leave report would end the
+    // pointer pass before the button under it is reached.
+    showButton(m_guiRoot, widgetId, visible);
 }
 
 void SG_WINDOW_HELP::onButton(int widgetId)

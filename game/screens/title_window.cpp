@@ -182,7 +182,8 @@ void SG_WINDOW_TITLE::onButton(int widgetId)
         return;
     case kTrophies:
         hideTitleGroup();
-        showAwayFromTitle(gScreenNames::kTrophy);
+        // The trophy pages go back to the main menu when they hide.
+        showScreen(gScreenNames::kTrophy);
         return;
     case kHelp:
         showScreen(gScreenNames::kHelp);

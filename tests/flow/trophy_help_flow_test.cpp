@@ -64,6 +64,21 @@ class TrophyHelpFlow : public FlowRun
         return nullptr;
     }
 
+    // Each queued popup shows when the one before has gone; the player
+    // closes them one by one.
+    void closeEveryPopup()
+    {
+        ASSERT_TRUE(shownAndIdle("trophy_get"));
+        int closed = 0;
+        ASSERT_TRUE(until(
+            [&]
+            {
+                closed += closeTrophyPopup() ? 1 : 0;
+                return !isShown("trophy_get") && windows()->getShowQueue().empty();
+            }));
+        EXPECT_GT(closed, 0);
+    }
+
     void startLevel()
     {
         ASSERT_TRUE(game()->playLevel(0, "pack01"));
@@ -82,12 +97,7 @@ TEST_F(TrophyHelpFlow, TrophyPagesShowEarnedAndOpenTrophiesAndTurnToTheLast)
     gGameContext::reportTrophyValue("trophy_slots", 3);
     ASSERT_TRUE(manager()->findTrophy("achievements_txt_joker01_name")->isAchieved());
     ASSERT_TRUE(manager()->findTrophy("trophy_slots")->isAchieved());
-    for (int closed = 0; closed < 2; ++closed)
-    {
-        ASSERT_TRUE(shownAndIdle("trophy_get"));
-        clickWidget("trophy_get", gcWindow_TrophyGet::kClose);
-        ASSERT_TRUE(hidden("trophy_get"));
-    }
+    closeEveryPopup();
 
     clickWidget("title", SG_WINDOW_TITLE::kTrophies);
     ASSERT_TRUE(shownAndIdle("trophy"));
@@ -142,9 +152,7 @@ TEST_F(TrophyHelpFlow, TrophyPagesShowEarnedAndOpenTrophiesAndTurnToTheLast)
     EXPECT_TRUE(shownAndIdle("title")) << "hiding the trophies returns to the main menu";
     EXPECT_TRUE(shownAndIdle("title_top"));
     gGameContext::reportTrophyValue("achievements_txt_joker02_name", 5);
-    ASSERT_TRUE(shownAndIdle("trophy_get"));
-    clickWidget("trophy_get", gcWindow_TrophyGet::kClose);
-    ASSERT_TRUE(hidden("trophy_get"));
+    closeEveryPopup();
     clickWidget("title", SG_WINDOW_TITLE::kTrophies);
     ASSERT_TRUE(shownAndIdle("trophy"));
     EXPECT_EQ(itemOf("achievements_txt_joker02_name")->getImage()->getAnimation()->getTextureName(),
