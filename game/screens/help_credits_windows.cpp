@@ -6,6 +6,7 @@
 #include "engine/gui/page_number.h"
 #include "game/logic/game_context.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/window_pages.h"
 
 SG_WINDOW_HELP::~SG_WINDOW_HELP()
 {
@@ -20,21 +21,12 @@ void SG_WINDOW_HELP::onLoad(const pugi::xml_node& element)
     if (!pages)
         return;
     m_pages.loadFromXml(pages, gGameContext::getStringTable());
-    m_pages.setParentTransform(m_currentTransform);
-    const pugi::xml_attribute x = pages.attribute("pos_x");
-    const pugi::xml_attribute y = pages.attribute("pos_y");
-    if (x && y)
-        m_pages.setPosition(float(x.as_int()), float(y.as_int()));
     if (const pugi::xml_attribute gui = pages.attribute("gui"))
     {
         m_hasPageNumber = true;
         m_pageNumberId = gui.as_int();
     }
-    if (!m_pagesAdded)
-    {
-        addEventObject(&m_pages);
-        m_pagesAdded = true;
-    }
+    attachPagesToWindow(*this, m_pages, pages, m_pagesAdded);
 }
 
 void SG_WINDOW_HELP::onGuiLoaded(const pugi::xml_node&)

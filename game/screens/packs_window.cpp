@@ -17,6 +17,7 @@
 #include "game/logic/pack_progress.h"
 #include "game/logic/player.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/window_pages.h"
 
 namespace
 {
@@ -154,21 +155,12 @@ void gcWindow_Pack::onLoad(const pugi::xml_node& element)
         return;
     m_pages.setDelegate(this);
     m_pages.loadFromXml(pages, nullptr);
-    m_pages.setParentTransform(m_currentTransform);
-    const pugi::xml_attribute x = pages.attribute("pos_x");
-    const pugi::xml_attribute y = pages.attribute("pos_y");
-    if (x && y)
-        m_pages.setPosition(float(x.as_int()), float(y.as_int()));
     if (const pugi::xml_attribute gui = pages.attribute("gui"))
     {
         m_hasPageNumber = true;
         m_pageNumberId = gui.as_int();
     }
-    if (!m_pagesAdded)
-    {
-        addEventObject(&m_pages);
-        m_pagesAdded = true;
-    }
+    attachPagesToWindow(*this, m_pages, pages, m_pagesAdded);
 }
 
 void gcWindow_Pack::onGuiLoaded(const pugi::xml_node&)

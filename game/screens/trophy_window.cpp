@@ -12,6 +12,7 @@
 #include "game/logic/trophy.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/trophy_display.h"
+#include "game/screens/window_pages.h"
 
 namespace
 {
@@ -122,16 +123,7 @@ void gcWindow_Trophy::onLoad(const pugi::xml_node& element)
     if (!pages)
         return;
     m_pages.loadFromFile(pages.attribute("file").as_string());
-    m_pages.setParentTransform(m_currentTransform);
-    const pugi::xml_attribute x = pages.attribute("pos_x");
-    const pugi::xml_attribute y = pages.attribute("pos_y");
-    if (x && y)
-        m_pages.setPosition(float(x.as_int()), float(y.as_int()));
-    if (!m_pagesAdded)
-    {
-        addEventObject(&m_pages);
-        m_pagesAdded = true;
-    }
+    attachPagesToWindow(*this, m_pages, pages, m_pagesAdded);
 }
 
 void gcWindow_Trophy::onGuiLoaded(const pugi::xml_node&)

@@ -574,7 +574,7 @@ TEST_F(WaysBack, EveryWindowTheTitleOpensLeadsBackToItWhole)
         int button;
         const char* window;
         int screenBack;
-    } cases[] = {{2, "options", 4}, {7, "shop", 0}, {4, "trophy", 0}, {6, "player_list", 8}, {5, "help", 0}};
+    } cases[] = {{2, "options", 4}, {7, "shop", 0}, {4, "trophy", 3}, {6, "player_list", 8}, {5, "help", 2}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.window);
@@ -758,7 +758,7 @@ TEST_F(WaysBack, ButtonsUnderAModalWindowDoNotLightUp)
     inject(plat::EventType::MouseMove, 0, at.x, at.y);
     frames(20);
     EXPECT_NE(quit->getState(), KES::KC_GUI_BUTTON5::kHover);
-    clickWidget("help", 1);
+    clickWidget("help", 2);
     ASSERT_TRUE(hidden("help"));
     inject(plat::EventType::MouseMove, 0, at.x, at.y);
     frames(20);
