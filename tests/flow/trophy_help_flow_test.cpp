@@ -258,14 +258,18 @@ TEST_F(TrophyHelpFlow, HelpPagesTurnByBothButtonsAndKeepTheirPage)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 
-TEST_F(TrophyHelpFlow, CreditsCloseByTheirButtonBackToWhatOpenedThem)
+TEST_F(TrophyHelpFlow, CreditsAndHelpFromTheOptionsCloseBackToTheOptions)
 {
+    const int kOptionsHelp = 5, kOptionsCredits = 6, kOptionsCancel = 4;
     load();
     ASSERT_TRUE(shownAndIdle("title_top"));
     ASSERT_NE(dynamic_cast<SG_WINDOW_CREDITS*>(windows()->find("credits")), nullptr);
-    // Whoever opens the credits stays under them and gets the clicks back.
-    windows()->show("credits");
+    clickWidget("title", SG_WINDOW_TITLE::kOptions);
+    ASSERT_TRUE(shownAndIdle("options"));
+
+    clickWidget("options", kOptionsCredits);
     ASSERT_TRUE(shownAndIdle("credits"));
+    EXPECT_FALSE(isShown("options"));
     for (int id : {12, 14, 16})
     {
         auto* text = dynamic_cast<KES::KC_GUI_WLABEL*>(widget("credits", id));
@@ -274,9 +278,25 @@ TEST_F(TrophyHelpFlow, CreditsCloseByTheirButtonBackToWhatOpenedThem)
     }
     clickWidget("credits", SG_WINDOW_CREDITS::kClose);
     ASSERT_TRUE(hidden("credits"));
+    EXPECT_TRUE(shownAndIdle("options")) << "the credits' button leads back to the options";
+
+    clickWidget("options", kOptionsHelp);
+    ASSERT_TRUE(shownAndIdle("help"));
+    clickWidget("help", SG_WINDOW_HELP::kClose);
+    ASSERT_TRUE(hidden("help"));
+    EXPECT_TRUE(shownAndIdle("options")) << "and so does help's";
+
+    clickWidget("options", kOptionsCancel);
+    ASSERT_TRUE(hidden("options"));
     EXPECT_TRUE(shownAndIdle("title"));
+    // Help opened from the title afterwards goes back to the title only.
     clickWidget("title", SG_WINDOW_TITLE::kHelp);
-    EXPECT_TRUE(shownAndIdle("help")) << "the menu answers again";
+    ASSERT_TRUE(shownAndIdle("help"));
+    clickWidget("help", SG_WINDOW_HELP::kClose);
+    ASSERT_TRUE(hidden("help"));
+    frames(30);
+    EXPECT_FALSE(isShown("options"));
+    EXPECT_TRUE(shownAndIdle("title"));
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 
