@@ -30,6 +30,12 @@ int onXError(Display* display, XErrorEvent* error)
         gGone.store(true);
         return 0;
     }
+    // A request that names a window or drawable that is no longer there
+    // (SDL translating coordinates through a window that went with ours, or
+    // another client's window) is harmless: Xlib's default handler would end
+    // the process for it.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
     return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
 }
 #endif

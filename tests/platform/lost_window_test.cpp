@@ -63,4 +63,45 @@ TEST(LostWindow, AWindowDestroyedFromOutsideIsACloseRequest)
         ::testing::ExitedWithCode(0), "");
 }
 
+// SDL may still name a window that went away with ours, or another client's:
+// such an error is no reason to end the game, and no close request either.
+TEST(LostWindow, AnErrorAboutAWindowThatIsNotOursIsHarmless)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        GTEST_SKIP() << "needs a display (scripts/test runs the suite under Xvfb)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("KES_HEADLESS");
+            unsetenv("SDL_VIDEODRIVER");
+            plat::Window window;
+            if (!window.create("not ours", 320, 240) || window.nativeHandle() == nullptr)
+                std::exit(2);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info) != SDL_TRUE ||
+                info.subsystem != SDL_SYSWM_X11)
+                std::exit(3);
+            // A window another client made and destroyed again.
+            Display* other = XOpenDisplay(nullptr);
+            if (other == nullptr)
+                std::exit(4);
+            const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+            XSync(other, False);
+            XDestroyWindow(other, gone);
+            XSync(other, False);
+            XCloseDisplay(other);
+            XMapWindow(info.info.x11.display, gone);
+            XSync(info.info.x11.display, False);
+            std::vector<plat::Event> events;
+            window.pollEvents(events);
+            for (const plat::Event& e : events)
+                if (e.type == plat::EventType::Close)
+                    std::exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
