@@ -17,27 +17,40 @@
 namespace
 {
 
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
+}
+
+// In the child of a death test: a real (not headless) window on X11, or the
+// child ends with 2 (no window) or 3 (not X11).
+SDL_SysWMinfo openX11Window(plat::Window& window, const char* title)
+{
+    unsetenv("KES_HEADLESS");
+    unsetenv("SDL_VIDEODRIVER");
+    if (!window.create(title, 320, 240) || window.nativeHandle() == nullptr)
+        std::exit(2);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
+        std::exit(3);
+    return info;
+}
+
 // Another client (a window manager, "xdotool windowclose") destroys the
 // game's window: the game hears a close request and ends normally, where
 // Xlib's default error handling would end the process on the next request.
 TEST(LostWindow, AWindowDestroyedFromOutsideIsACloseRequest)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
+    if (!hasDisplay())
         GTEST_SKIP() << "needs a display (scripts/test runs the suite under Xvfb)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            unsetenv("KES_HEADLESS");
-            unsetenv("SDL_VIDEODRIVER");
             plat::Window window;
-            if (!window.create("lost", 320, 240) || window.nativeHandle() == nullptr)
-                std::exit(2);
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info) != SDL_TRUE ||
-                info.subsystem != SDL_SYSWM_X11)
-                std::exit(3);
+            const SDL_SysWMinfo info = openX11Window(window, "lost");
             Display* other = XOpenDisplay(nullptr);
             if (other == nullptr)
                 std::exit(4);
@@ -67,22 +80,13 @@ TEST(LostWindow, AWindowDestroyedFromOutsideIsACloseRequest)
 // such an error is no reason to end the game, and no close request either.
 TEST(LostWindow, AnErrorAboutAWindowThatIsNotOursIsHarmless)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
+    if (!hasDisplay())
         GTEST_SKIP() << "needs a display (scripts/test runs the suite under Xvfb)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            unsetenv("KES_HEADLESS");
-            unsetenv("SDL_VIDEODRIVER");
             plat::Window window;
-            if (!window.create("not ours", 320, 240) || window.nativeHandle() == nullptr)
-                std::exit(2);
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info) != SDL_TRUE ||
-                info.subsystem != SDL_SYSWM_X11)
-                std::exit(3);
+            const SDL_SysWMinfo info = openX11Window(window, "not ours");
             // A window another client made and destroyed again.
             Display* other = XOpenDisplay(nullptr);
             if (other == nullptr)
