@@ -20,10 +20,12 @@
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
+#include "game/screens/offerwall_window.h"
 #include "game/screens/options_window.h"
 #include "game/screens/packs_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/players_window.h"
+#include "game/screens/shop_window.h"
 #include "game/screens/title_window.h"
 #include "game/screens/trophy_get_window.h"
 #include "game/screens/trophy_window.h"
@@ -48,6 +50,8 @@ const char* const kCredits = "credits";
 const char* const kPlayerList = "player_list";
 const char* const kPlayerEnterName = "player_enter_name";
 const char* const kShop = "shop";
+const char* const kShopMoney = "shop_money";
+const char* const kOfferwall = "offerwall";
 const char* const kTrophy = "trophy";
 const char* const kGameplayFinish = "gameplay_finish";
 const char* const kGameplayScore = "gameplay_score";
@@ -88,11 +92,13 @@ const FactoryEntry kFactory[] = {
     {"SG_WINDOW_CREDITS", &make<SG_WINDOW_CREDITS>},
     {"SG_FINISH_PANEL", &make<SG_FINISH_PANEL>},
     {"SG_WINDOW_LEVEL_SCORE", &make<SG_WINDOW_LEVEL_SCORE>},
+    {"SG_WINDOW_SHOP", &make<SG_WINDOW_SHOP>},
     {"gcWindow_TrophyGet", &make<gcWindow_TrophyGet>},
 };
 
 // The registry's own screen types, entered before main.
 const KCWindowCreator kPackCreator = gcWindow_Pack::registerType("SG_WINDOW_PACK");
+const KCWindowCreator kOfferwallCreator = gcWindow_Offerwall::registerType("GG_WINDOW_OFFERWALL");
 const KCWindowCreator kTrophyGetCreator = gcWindow_TrophyGet::registerType("SG_WINDOW_TROPHY_GET");
 const KCWindowCreator kTrophyCreator = gcWindow_Trophy::registerType("SG_WINDOW_TROPHY");
 
@@ -101,6 +107,7 @@ const KCWindowCreator kTrophyCreator = gcWindow_Trophy::registerType("SG_WINDOW_
 KCWindow* createGameWindow(const pugi::xml_document& document)
 {
     (void)kPackCreator;
+    (void)kOfferwallCreator;
     (void)kTrophyGetCreator;
     (void)kTrophyCreator;
     const pugi::xml_node root = document.document_element();

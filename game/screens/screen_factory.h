@@ -41,6 +41,8 @@ extern const char* const kCredits;
 extern const char* const kPlayerList;
 extern const char* const kPlayerEnterName;
 extern const char* const kShop;
+extern const char* const kShopMoney;
+extern const char* const kOfferwall;
 extern const char* const kTrophy;
 extern const char* const kGameplayFinish;
 extern const char* const kGameplayScore;

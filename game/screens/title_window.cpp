@@ -19,6 +19,7 @@
 #include "game/logic/player_list.h"
 #include "game/screens/options_window.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/shop_window.h"
 
 namespace
 {
@@ -108,14 +109,20 @@ bool SG_WINDOW_TITLE::acceptName(void*, const std::wstring& name)
 
 void SG_WINDOW_TITLE::showWithReturn(int button)
 {
-    // The options take the way back on their return-entry stack; a window
-    // of another class (the shop's placeholder) carries it in its hide phase.
+    // The options and the shop take the way back on their return-entry
+    // stacks; a window of another class carries it in its hide phase.
     const char* name = button == kOptions ? gScreenNames::kOptions : gScreenNames::kShop;
-    if (auto* options =
-            dynamic_cast<SG_WINDOW_OPTIONS*>(screensWindows() ? screensWindows()->find(name) : nullptr))
+    KCWindow* window = screensWindows() ? screensWindows()->find(name) : nullptr;
+    if (auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(window))
     {
         showScreen(name);
         options->pushReturnEntry(gReturnEntry{this, &returnToMainMenu});
+        return;
+    }
+    if (auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(window))
+    {
+        showScreen(name);
+        shop->pushReturnEntry(gReturnEntry{this, &returnToMainMenu});
         return;
     }
     showAwayFromTitle(name);

@@ -17,9 +17,11 @@
 #include "game/screens/level_score_window.h"
 #include "game/screens/levels_window.h"
 #include "game/screens/mode_select_window.h"
+#include "game/screens/offerwall_window.h"
 #include "game/screens/packs_window.h"
 #include "game/screens/pause_window.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/shop_window.h"
 #include "game/screens/title_window.h"
 #include "game/screens/trophy_get_window.h"
 #include "game/screens/trophy_window.h"
@@ -57,6 +59,7 @@ TEST(ScreenFactory, TypeNamesPickTheirClassesExactly)
     EXPECT_TRUE(makes<SG_WINDOW_HELP>("SG_WINDOW_HELP"));
     EXPECT_TRUE(makes<SG_WINDOW_CREDITS>("SG_WINDOW_CREDITS"));
     EXPECT_TRUE(makes<gcWindow_TrophyGet>("gcWindow_TrophyGet"));
+    EXPECT_TRUE(makes<SG_WINDOW_SHOP>("SG_WINDOW_SHOP"));
 }
 
 TEST(ScreenFactory, IncompleteOrUnknownDocumentsMakeNothing)
@@ -69,6 +72,7 @@ TEST(ScreenFactory, IncompleteOrUnknownDocumentsMakeNothing)
         // The pack screen lives in the registry, not in this factory.
         "<window _type='SG_WINDOW_PACK' _name='packs'/>",
         "<window _type='SG_WINDOW_TROPHY' _name='trophy'/>",
+        "<window _type='GG_WINDOW_OFFERWALL' _name='offerwall'/>",
     };
     for (const char* text : docs)
     {
@@ -92,6 +96,9 @@ TEST(ScreenFactory, TheRegistryScreensAreRegistered)
     delete window;
     window = createRegisteredWindow("SG_WINDOW_TROPHY_GET");
     EXPECT_NE(dynamic_cast<gcWindow_TrophyGet*>(window), nullptr);
+    delete window;
+    window = createRegisteredWindow("GG_WINDOW_OFFERWALL");
+    EXPECT_NE(dynamic_cast<gcWindow_Offerwall*>(window), nullptr);
     delete window;
 }
 

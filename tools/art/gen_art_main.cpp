@@ -34,6 +34,8 @@ kestools::Canvas paint(const kestools::PictureEntry& e)
     case PictureKind::Spinner:
     case PictureKind::Particle:
         return kestools::paintScene(e);
+    case PictureKind::Shop:
+        return kestools::paintShopPicture(e);
     default:
         return kestools::paintControl(e);
     }

@@ -10,6 +10,9 @@ namespace kestools
 // and the letterbox tiles.
 Canvas paintControl(const PictureEntry& entry);
 
+// The shop's offer pictures, sold-out seal and coin.
+Canvas paintShopPicture(const PictureEntry& entry);
+
 // Panels, nine-piece panels, the line box and list box parts.
 Canvas paintPanel(const PictureEntry& entry);
 

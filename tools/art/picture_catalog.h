@@ -41,7 +41,8 @@ enum class PictureKind
     // 5 frames of a check box as large as a choice of the options' lists:
     // a ring around the picture of the choice, frame 3 the chosen ring
     // alone; the inside stays clear.
-    ChoiceFrame
+    ChoiceFrame,
+    Shop // variant: ShopPicture
 };
 
 struct PictureEntry
@@ -100,6 +101,18 @@ enum ParticleLook
     // a streak stored turned by a quarter (128, 0)-(192, 128) and a soft
     // glow (192, 0)-(256, 64).
     kParticleAtlas
+};
+
+// The shop's pictures: what each offer sells, the seal of an offer with
+// nothing left, the coin beside prices.
+enum ShopPicture
+{
+    kShopJoker = 0,
+    kShopShuffle,
+    kShopUndo,
+    kShopSlot,
+    kShopSoldOut,
+    kShopCoin
 };
 
 enum Scene
@@ -191,6 +204,14 @@ inline std::vector<PictureEntry> pictureCatalogue()
         {gui + "tutorial_arrow_right.png", 72, 56, 1, PictureKind::HudPiece, kHudTutorialArrow + 2});
     list.push_back({gui + "trophy_closed.png", 96, 96, 1, PictureKind::Trophy, 0});
     list.push_back({gui + "trophy_open.png", 96, 96, 1, PictureKind::Trophy, 1});
+    list.push_back({gui + "shop_panel.png", 920, 640, 1, PictureKind::Panel, 2});
+    list.push_back({gui + "shop_card.png", 240, 330, 1, PictureKind::Panel, 0});
+    list.push_back({gui + "shop_joker.png", 96, 96, 1, PictureKind::Shop, kShopJoker});
+    list.push_back({gui + "shop_shuffle.png", 96, 96, 1, PictureKind::Shop, kShopShuffle});
+    list.push_back({gui + "shop_undo.png", 96, 96, 1, PictureKind::Shop, kShopUndo});
+    list.push_back({gui + "shop_slot.png", 96, 96, 1, PictureKind::Shop, kShopSlot});
+    list.push_back({gui + "shop_sold_out.png", 72, 72, 1, PictureKind::Shop, kShopSoldOut});
+    list.push_back({gui + "shop_coin.png", 28, 28, 1, PictureKind::Shop, kShopCoin});
     for (int back = 0; back < 13; ++back)
         list.push_back(
             {cards + "back_" + std::to_string(back) + ".png", 84, 116, 1, PictureKind::BackPreview, back});
