@@ -316,8 +316,11 @@ void SG_WINDOW_SHOP::onItemClicked(KCPagesItem* item)
     auto* offer = dynamic_cast<gPages_Shop_Item*>(item);
     if (!offer)
         return;
+    // The offers' buttons are not the window's own widgets, so the window's
+    // click sounds do not reach them: a purchase that goes through rings.
     if (gcGame* game = screensGame())
-        game->doAction("buy " + offer->getType());
+        if (game->doAction("buy " + offer->getType()) == 1)
+            game->playSound("purchase");
     refreshItems();
 }
 

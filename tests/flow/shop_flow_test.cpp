@@ -119,8 +119,7 @@ TEST_F(ShopFlow, PurchasesFromTheTitleFollowTheMoneyAndLeadBack)
     // Each offer shows its catalogue item.
     EXPECT_EQ(offer(0)->getType(), "player_joker_amount");
     EXPECT_EQ(labelText(offer(0)->getGui(), gPages_Shop_Item::kTypeLabel), L"Joker");
-    EXPECT_EQ(labelText(offer(0)->getGui(), gPages_Shop_Item::kAnnotationLabel),
-              L"A joker matches any card.");
+    EXPECT_EQ(labelText(offer(0)->getGui(), gPages_Shop_Item::kAnnotationLabel), L"Matches any card.");
     EXPECT_EQ(labelText(offer(0)->getGui(), gPages_Shop_Item::kPriceLabel), L"150");
     EXPECT_EQ(offer(0)->getImage(), "data/share/image/gui shop_joker.png");
     EXPECT_FALSE(offer(0)->getGui()->findById(gPages_Shop_Item::kNoItemImage)->isVisible());

@@ -81,8 +81,10 @@ TEST_F(SampleSounds, EveryEntryDecodesInItsMode)
 
 TEST_F(SampleSounds, EverySoundTheWindowsAndTheGameNameIsThere)
 {
-    std::set<std::string> named = {"btnclick",    "card_fly",  "card_match",    "card_select",
-                                   "joker_click", "joker_use", "reshuffle_use", "multiplier"};
+    std::set<std::string> named = {"btnclick", "card_fly", "card_match", "card_select", "joker_click",
+                                   "joker_use", "reshuffle_use", "multiplier",
+                                   // The shop's offers ring it when a purchase goes through.
+                                   "purchase"};
     const std::string folder = kResources + "data/share/main/other/";
     for (const char* file : {"title.xml",
                              "title_exit.xml",
@@ -96,6 +98,9 @@ TEST_F(SampleSounds, EverySoundTheWindowsAndTheGameNameIsThere)
                              "help.xml",
                              "credits.xml",
                              "shop.xml",
+                             "shop_money.xml",
+                             "offerwall.xml",
+                             "purchase_success.xml",
                              "trophy.xml",
                              "player_list.xml",
                              "gameplay_pause.xml",
@@ -112,7 +117,7 @@ TEST_F(SampleSounds, EverySoundTheWindowsAndTheGameNameIsThere)
         const pugi::xml_node root = window.child("window");
         size_t buttons = 0;
         for (const pugi::xpath_node& button :
-             root.select_nodes(".//*[starts-with(name(), 'BUTTON') and @ID]"))
+             root.select_nodes(".//*[starts-with(name(), 'BUTTON') and @ID and not(ancestor::gPages)]"))
         {
             (void)button;
             ++buttons;
