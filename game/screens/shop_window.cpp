@@ -21,6 +21,7 @@
 #include "game/logic/store_item.h"
 #include "game/screens/game_action.h"
 #include "game/screens/label_lookup.h"
+#include "game/screens/window_pages.h"
 
 namespace
 {
@@ -177,16 +178,7 @@ void SG_WINDOW_SHOP::onLoad(const pugi::xml_node& element)
         return;
     m_pages.setDelegate(this);
     m_pages.loadFromXml(pages, nullptr);
-    m_pages.setParentTransform(m_currentTransform);
-    const pugi::xml_attribute x = pages.attribute("pos_x");
-    const pugi::xml_attribute y = pages.attribute("pos_y");
-    if (x && y)
-        m_pages.setPosition(float(x.as_int()), float(y.as_int()));
-    if (!m_pagesAdded)
-    {
-        addEventObject(&m_pages);
-        m_pagesAdded = true;
-    }
+    attachPagesToWindow(*this, m_pages, pages, m_pagesAdded);
 }
 
 void SG_WINDOW_SHOP::onGuiLoaded(const pugi::xml_node&)
@@ -195,11 +187,7 @@ void SG_WINDOW_SHOP::onGuiLoaded(const pugi::xml_node&)
     m_pages.setSwipeEnabled(mobile);
     // On a mobile platform the pages turn by swiping; elsewhere by arrows.
     for (int id : {kPrevious, kNext})
-        if (KES::KC_GUI_OBJECT* arrow = m_guiRoot->findById(id))
-        {
-            arrow->setVisible(!mobile);
-            arrow->setEnabled(!mobile);
-        }
+        showButton(m_guiRoot, id, !mobile);
 }
 
 void SG_WINDOW_SHOP::onSettings(const pugi::xml_node& element)

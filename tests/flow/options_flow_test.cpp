@@ -169,23 +169,6 @@ class OptionsFlow : public BoardFlow
                 return k.next_sibling().text().as_int();
         return -1;
     }
-
-    // Title, play, easy, the first pack, its first level.
-    void startFirstLevel()
-    {
-        clickWidget("title", 1);
-        clickWidget("mode_select", 2);
-        ASSERT_TRUE(shownAndIdle("packs"));
-        auto* packs = dynamic_cast<gcWindow_Pack*>(windows()->find("packs"));
-        const KES::KS_POINT packAt = centre(packs->getPages().getItems()[0]->getTopWidget());
-        clickAt(packAt.x, packAt.y);
-        ASSERT_TRUE(shownAndIdle("levels"));
-        ASSERT_TRUE(hidden("window_black_screen"));
-        auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(windows()->find("levels"));
-        const KES::KS_POINT levelAt = centre(levels->getShownGrid()->getItems()[0]->getTopWidget());
-        clickAt(levelAt.x, levelAt.y);
-        ASSERT_TRUE(until([&] { return gameplay() && gameplay()->isLevelLoaded() && !isShown("levels"); }));
-    }
 };
 
 TEST_F(OptionsFlow, FromTheTitleCancelPutsEverythingBackAndOkKeepsAndSaves)

@@ -6,9 +6,7 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
 #include "game/logic/trophy.h"
-#include "game/screens/levels_window.h"
 #include "game/screens/offerwall_window.h"
-#include "game/screens/packs_window.h"
 #include "game/screens/shop_window.h"
 
 namespace
@@ -51,22 +49,12 @@ class ShopFlow : public BoardFlow
         return until([&] { return property("player_money") != money; }, 60);
     }
 
-    // Through the mode, pack and level screens into the first level.
+    // The first level, once its deal has landed and it takes clicks.
     void playFirstLevel()
     {
-        clickWidget("title", 1);
-        clickWidget("mode_select", 2);
-        ASSERT_TRUE(shownAndIdle("packs"));
-        auto* packs = dynamic_cast<gcWindow_Pack*>(windows()->find("packs"));
-        const KES::KS_POINT packAt = centre(packs->getPages().getItems()[0]->getTopWidget());
-        clickAt(packAt.x, packAt.y);
-        ASSERT_TRUE(shownAndIdle("levels"));
-        ASSERT_TRUE(hidden("window_black_screen"));
-        auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(windows()->find("levels"));
-        const KES::KS_POINT levelAt = centre(levels->getShownGrid()->getItems()[0]->getTopWidget());
-        clickAt(levelAt.x, levelAt.y);
-        ASSERT_TRUE(until([&] { return gameplay() && gameplay()->isLevelLoaded() && !isShown("levels"); }));
-        // The deal flies in first; the level takes clicks once it has landed.
+        startFirstLevel();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(until(
             [&] { return !closeTrophyPopup() && !board().flightsBusy() && !gGameContext::isInputLocked(); }));
     }
