@@ -574,7 +574,7 @@ TEST_F(WaysBack, EveryWindowTheTitleOpensLeadsBackToItWhole)
         int button;
         const char* window;
         int screenBack;
-    } cases[] = {{2, "options", 4}, {7, "shop", 0}, {4, "trophy", 3}, {6, "player_list", 8}, {5, "help", 2}};
+    } cases[] = {{2, "options", 4}, {7, "shop", 1}, {4, "trophy", 3}, {6, "player_list", 8}, {5, "help", 2}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.window);
