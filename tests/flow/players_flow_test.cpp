@@ -13,6 +13,7 @@
 #include "game/logic/player.h"
 #include "game/logic/player_list.h"
 #include "game/screens/players_window.h"
+#include "game/screens/shop_window.h"
 #include "game/screens/title_window.h"
 
 namespace
@@ -130,6 +131,24 @@ TEST_F(PlayersFlow, OptionsWithoutAProfileCancelledBringsTheMenuBack)
     EXPECT_TRUE(hidden("player_enter_name"));
     EXPECT_TRUE(shownAndIdle("title"));
     EXPECT_FALSE(isShown("options"));
+}
+
+TEST_F(PlayersFlow, ShopWithoutAProfileOpensOnceNamedAndLeadsBack)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    ASSERT_TRUE(players()->removeByName(L"player"));
+    clickWidget("title", SG_WINDOW_TITLE::kShop);
+    enterName(L"Bea");
+    ASSERT_NE(gGameContext::getCurrentPlayer(), nullptr);
+    ASSERT_TRUE(shownAndIdle("shop"));
+    auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(windows()->find("shop"));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getReturnEntryCount(), 1u) << "the way back to the menu";
+    clickWidget("shop", SG_WINDOW_SHOP::kClose);
+    EXPECT_TRUE(hidden("shop"));
+    EXPECT_TRUE(shownAndIdle("title"));
+    EXPECT_EQ(banner()->getPlayerName(), L"Bea");
 }
 
 TEST_F(PlayersFlow, CreateSelectAndDeleteProfiles)

@@ -172,6 +172,21 @@ TEST_F(ShopFlow, PurchasesFromTheTitleFollowTheMoneyAndLeadBack)
     ASSERT_TRUE(hidden("shop_money"));
     EXPECT_TRUE(shownAndIdle("title"));
 
+    // A purchase that must be paid for sends a poor player to more coins;
+    // one made with thanks says so. Both lead back to the menu.
+    EXPECT_EQ(game()->doAction("buy_force player_joker_amount"), 0);
+    ASSERT_TRUE(shownAndIdle("shop_money"));
+    EXPECT_EQ(shop("shop_money")->getPageDots(), nullptr) << "no dots without the setting";
+    clickWidget("shop_money", SG_WINDOW_SHOP::kClose);
+    ASSERT_TRUE(hidden("shop_money"));
+    player()->setProperty("player_money", 100);
+    EXPECT_EQ(game()->doAction("buy_thanks player_shuffle_amount"), 1);
+    EXPECT_EQ(property("player_shuffle_amount"), 1);
+    ASSERT_TRUE(shownAndIdle("purchase_success"));
+    clickWidget("purchase_success", 5);
+    ASSERT_TRUE(hidden("purchase_success"));
+    EXPECT_TRUE(shownAndIdle("title"));
+
     // The title's offer-wall button: no provider starts here, nothing
     // covers the menu.
     clickWidget("title", 8);
