@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,8 @@ TEST_F(SampleWindows, TheFirstWindowsAreDrawnWithTheSampleArt)
 }
 
 // An edition may load its own file for a menu window, but the game asks
-// every edition for the same ones (the HUDs differ by design): one missing from an edition's list silently
+// every edition for the same ones (the bowling HUD differs by design): one
+// missing from an edition's list silently
 // drops what it does there (the trophy popup, and with it the popup's pause).
 TEST_F(SampleWindows, EveryEditionListsTheSameWindows)
 {
@@ -216,6 +218,25 @@ TEST_F(SampleWindows, EveryEditionListsTheSameWindows)
         editions.getDict(other, edition);
         EXPECT_EQ(windowNames(other.getString("scenes")), expected) << edition;
     }
+    // The chain's HUD is the pairs' one with its own button layout.
+    KES::gPlist chain;
+    editions.getDict(chain, "chain");
+    EXPECT_EQ(windowNames(chain.getString("gameplay_windows")),
+              windowNames(pairs.getString("gameplay_windows")));
+    // Where the draw button stands is all that tells the two button files
+    // apart: a change to one belongs in the other too.
+    const auto withoutDrawPlace = [&](const char* file)
+    {
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_file(resourcePath(std::string("data/share/main/other/") + file).c_str()));
+        for (pugi::xml_node button : document.document_element().child("GUI").children("BUTTON5"))
+            if (button.attribute("ID").as_int() == 4)
+                button.remove_child("POSITION");
+        std::ostringstream text;
+        document.save(text);
+        return text.str();
+    };
+    EXPECT_EQ(withoutDrawPlace("hud_buttons_chain.xml"), withoutDrawPlace("hud_buttons.xml"));
 }
 
 } // namespace
