@@ -14,6 +14,7 @@
 #include "game/screens/format_into_buffer.h"
 #include "game/screens/game_action.h"
 #include "game/screens/label_lookup.h"
+#include "game/screens/levels_window.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/window_settings.h"
 
@@ -37,6 +38,16 @@ bool levelFromCommandLine()
 }
 
 } // namespace
+
+KCPagesItem* SG_FINISH_PANEL::ScoreLines::createItem(const pugi::xml_node& node, int index)
+{
+    return new gLevel_Score_Item(node, index, gGameContext::getStringTable());
+}
+
+void SG_FINISH_PANEL::onLoad(const pugi::xml_node& element)
+{
+    m_scorePages = gLevel_Score_Item::loadSheet(element, m_scoreLines, *this);
+}
 
 void SG_FINISH_PANEL::onSettings(const pugi::xml_node& element)
 {
@@ -89,6 +100,8 @@ void SG_FINISH_PANEL::onShowBegin()
     gPackInfo* pack = packs ? packs->getCurrentPack() : nullptr;
     if (!pack)
         return;
+    // The sheet shows the pack's results with this level's just stored.
+    gLevel_Score_Item::fillSheet(m_scorePages, packs->getCurrentPackProgress());
     KES::KC_GUI_WLABEL* missingLabel = templated(m_guiRoot, kMissingLabel, m_template8);
     auto* next = dynamic_cast<KES::KC_GUI_BUTTON5*>(m_guiRoot->findById(kNextLevel));
     if (!missingLabel && !next)

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/gui/pages.h"
 #include "engine/gui/window.h"
 #include "game/logic/level_end_windows.h"
 
@@ -31,14 +32,24 @@ class SG_FINISH_PANEL : public KCWindow, public gcFinishPanel
 
     int getLastButton() const { return m_lastButton; }
     const std::map<std::string, std::string>& getSettings() const { return m_settings; }
+    // The pack's score lines when the window file names them ("gPagesScore",
+    // as on the levels screen), else null.
+    KCPages* getScorePages() const { return m_scorePages; }
 
   protected:
+    void onLoad(const pugi::xml_node& element) override;
     void onSettings(const pugi::xml_node& element) override;
     void onShowBegin() override;
     void onHidden() override;
     void onButton(int widgetId) override;
 
   private:
+    // Builds the score lines while they load.
+    struct ScoreLines : KIPagesDelegate
+    {
+        KCPagesItem* createItem(const pugi::xml_node& node, int index) override;
+    };
+
     int m_lastButton = 0;
     std::wstring m_template5;
     std::wstring m_template6;
@@ -49,4 +60,7 @@ class SG_FINISH_PANEL : public KCWindow, public gcFinishPanel
     // stands in the middle.
     float m_restartX = 0.0f;
     bool m_restartPlaced = false;
+    ScoreLines m_scoreLines;
+    // Added to the window's event objects, which own and delete it.
+    KCPages* m_scorePages = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/gui/gui_root.h"
 #include "engine/gui/label.h"
+#include "engine/gui/page_number.h"
 #include "engine/gui/tutorial_sequence.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
@@ -125,6 +126,30 @@ void gLevel_Score_Item::fill(const gPackProgress* record)
     setLabel(m_gui, 3, score);
 }
 
+KCPages* gLevel_Score_Item::loadSheet(const pugi::xml_node& windowElement, KIPagesDelegate& delegate,
+                                      KCWindow& window)
+{
+    const pugi::xml_node score = windowElement.child("gPagesScore");
+    if (!score)
+        return nullptr;
+    auto* sheet = new KCPages();
+    sheet->setDelegate(&delegate);
+    sheet->loadFromFile(score.attribute("file").as_string());
+    sheet->setDelegate(nullptr);
+    sheet->setParentTransform(window.getCurrentTransform());
+    window.addEventObject(sheet);
+    return sheet;
+}
+
+void gLevel_Score_Item::fillSheet(KCPages* sheet, const gPackProgress* record)
+{
+    if (!sheet || !record)
+        return;
+    for (KCPagesItem* item : sheet->getItems())
+        if (auto* line = dynamic_cast<gLevel_Score_Item*>(item))
+            line->fill(record);
+}
+
 // Level grid -----------------------------------------------------------------
 
 KCPagesItem* gPages_Level::createItem(const pugi::xml_node& node, int index)
@@ -211,15 +236,7 @@ gPages_Level* SG_WINDOW_LEVEL::gridFor(gPackInfo* pack)
 
 void SG_WINDOW_LEVEL::onLoad(const pugi::xml_node& element)
 {
-    const pugi::xml_node score = element.child("gPagesScore");
-    if (!score)
-        return;
-    m_scorePages = new KCPages();
-    m_scorePages->setDelegate(this);
-    m_scorePages->loadFromFile(score.attribute("file").as_string());
-    m_scorePages->setDelegate(nullptr);
-    m_scorePages->setParentTransform(m_currentTransform);
-    addEventObject(m_scorePages);
+    m_scorePages = gLevel_Score_Item::loadSheet(element, *this, *this);
 }
 
 void SG_WINDOW_LEVEL::onShowBegin()
@@ -233,13 +250,15 @@ void SG_WINDOW_LEVEL::onShowBegin()
     m_shownGrid = gridFor(pack);
     m_shownGrid->setParentTransform(m_currentTransform);
     m_shownGrid->handleMessage(KES::MSG_LOAD_RESOURCES, 0, 0, 0, 0);
+    // A pack longer than one page turns its pages by the window's page
+    // indicator and by a drag inside the grid's slide area; without them
+    // its later levels could never be reached.
+    m_shownGrid->setPageNumberWidget(dynamic_cast<KCGUI_PageNumber*>(m_guiRoot->findById(kPageNumber)));
+    m_shownGrid->setSwipeEnabled(true);
     addEventObject(m_shownGrid);
 
     const gPackProgress* record = packs->findPackProgress(pack->getName(), gPlayer_Solitaire::kListCurrent);
-    if (record && m_scorePages)
-        for (KCPagesItem* item : m_scorePages->getItems())
-            if (auto* line = dynamic_cast<gLevel_Score_Item*>(item))
-                line->fill(record);
+    gLevel_Score_Item::fillSheet(m_scorePages, record);
 
     const KES::KS_POINT size = gApplication ? gApplication->m_windowSize : KES::KS_POINT(1024, 768);
     // The sprite is kept and given the pack's picture: a colour tween of the

@@ -46,6 +46,15 @@ class gLevel_Score_Item : public KCPagesItem
     void fill(const gPackProgress* record);
     int getLevelNumber() const { return m_levelNumber; }
 
+    // The score lines named by a window element's "gPagesScore" child (its
+    // "file" attribute), built by the delegate while they load, hung under
+    // the window and added to its event objects, which own them. Null
+    // without that child.
+    static KCPages* loadSheet(const pugi::xml_node& windowElement, KIPagesDelegate& delegate,
+                              KCWindow& window);
+    // Fills every score line of the sheet; nothing without a record.
+    static void fillSheet(KCPages* sheet, const gPackProgress* record);
+
     // Every "/" at an odd position other than the last becomes a blank: the
     // separators between one-character balls go, spare marks stay.
     static std::wstring blankSeparators(const std::wstring& throws);
@@ -81,6 +90,9 @@ class SG_WINDOW_LEVEL : public KCWindow, public KIPagesDelegate
     static constexpr int kBackButton = 1;
     static constexpr int kPackNameLabel = 2;
     static constexpr int kPackScoreLabel = 4;
+    // The page indicator the shown grid turns its pages by (shown only for a
+    // pack of two pages or more).
+    static constexpr int kPageNumber = 6;
 
     SG_WINDOW_LEVEL() = default;
     ~SG_WINDOW_LEVEL() override;

@@ -12,22 +12,40 @@ using cardtest::BoardFixture;
 namespace
 {
 
+struct SamplePack
+{
+    const char* name;
+    // Under the sample's Resources; the zipped pack is built from a source
+    // folder of its own.
+    const char* folder;
+};
+
+const SamplePack kPacks[] = {
+    {"Pack01", "Pack01"}, {"Pack02", "Pack02"}, {"Pack03", "Pack03"}, {"Pack04", "../pack/Pack04"}};
+
 struct SampleLevel
 {
-    const char* pack;
-    const char* file;
+    std::string pack;
+    std::string folder;
+    std::string file;
     int rule;
 };
 
-// The editions share the packs, so every level is played under both rules.
+// Every level each pack description lists. The editions share the packs,
+// so every level is played under both rules.
 std::vector<SampleLevel> sampleLevels()
 {
     std::vector<SampleLevel> out;
-    const char* files[] = {"level01.xml", "level02.xml", "level03.xml", "level04.xml", "level05.xml"};
-    for (const char* file : files)
-        for (const char* pack : {"Pack01", "Pack02", "Pack03"})
+    for (const SamplePack& pack : kPacks)
+    {
+        pugi::xml_document doc;
+        if (!doc.load_file((cardtest::sampleResources() / pack.folder / "Description.xml").c_str()))
+            continue;
+        for (pugi::xml_node l = doc.document_element().child("pack").child("levels").first_child(); l;
+             l = l.next_sibling())
             for (int rule : {gcDeck::kPairsRule, gcDeck::kChainRule})
-                out.push_back({pack, file, rule});
+                out.push_back({pack.name, pack.folder, l.attribute("file").as_string(), rule});
+    }
     return out;
 }
 
@@ -41,8 +59,8 @@ std::string levelName(const ::testing::TestParamInfo<std::tuple<SampleLevel, uin
     const SampleLevel& level = std::get<0>(info.param);
     std::string file = level.file;
     file = file.substr(0, file.find('.'));
-    return std::string(level.pack) + "_" + file + (level.rule == gcDeck::kChainRule ? "_chain" : "_pairs") +
-           "_seed" + std::to_string(std::get<1>(info.param));
+    return level.pack + "_" + file + (level.rule == gcDeck::kChainRule ? "_chain" : "_pairs") + "_seed" +
+           std::to_string(std::get<1>(info.param));
 }
 
 } // namespace
@@ -56,7 +74,7 @@ TEST_P(SampleLevelTest, IsWinnable)
     const SampleLevel& level = std::get<0>(GetParam());
     seed = std::get<1>(GetParam());
     start(level.rule, false);
-    ASSERT_TRUE(loadLevel(loadLevelFile(level.pack, level.file)));
+    ASSERT_TRUE(loadLevel(loadLevelFile(level.folder, level.file)));
     EXPECT_TRUE(playToWin()) << "removed " << m_board->removedTargetCount() << " of "
                              << m_board->getTargetCount() << " targets";
     EXPECT_EQ(m_host->completed, 1);
@@ -74,9 +92,9 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
 {
     for (const SampleLevel& level : sampleLevels())
     {
-        SCOPED_TRACE(std::string(level.pack) + " " + level.file);
+        SCOPED_TRACE(level.pack + " " + level.file);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / level.pack / level.file).c_str()));
+        ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / level.folder / level.file).c_str()));
         const pugi::xml_node root = doc.document_element();
         std::map<int, std::pair<std::set<int>, std::set<int>>> links;
         int cards = 0;
@@ -122,10 +140,12 @@ TEST(SampleLevelFiles, LayersAreListedBothWaysAndDealsPairUp)
     }
 }
 
-TEST(SampleLevelFiles, PackDescriptionsListFiveLevelsThatExist)
+TEST(SampleLevelFiles, PackDescriptionsListTheirLevelsAndTheyExist)
 {
-    for (const char* pack : {"Pack01", "Pack02", "Pack03"})
+    EXPECT_EQ(sampleLevels().size(), 2u * (5 + 15 + 5 + 8)) << "each pack has a length of its own";
+    for (const SamplePack& sample : kPacks)
     {
+        const std::string pack = sample.folder;
         SCOPED_TRACE(pack);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / pack / "Description.xml").c_str()));

@@ -185,8 +185,8 @@ const std::vector<Coverage>& coverageTable()
         {"HUD rule",
          &Found::hudRules,
          {"link", "enable", "disable", "show", "hide", "action"},
-         {{"disable", "the draw button would be disabled by the add pile's count, which is no level value a "
-                      "HUD can read"}}},
+         {{"disable", "the one candidate, the draw button on an empty add pile, is how the player starts the "
+                      "next pass or ends the deal"}}},
         {"HUD class",
          &Found::hudTypes,
          {"SG_HUD_BASE", "SG_HUD_LEVEL_PROGRESS", "HUD_MULTIPLER", "SG_HUD_LEVEL_PROGRESS_BOWLING",

@@ -235,6 +235,9 @@ inline std::vector<PictureEntry> pictureCatalogue()
                                      std::to_string(piece % 3 + 1) + ".png";
             list.push_back({name, 24, 24, 1, PictureKind::PanelPiece, set * 9 + piece});
         }
+    // The sample content's own pictures: one frame box of the bowling
+    // frame sheet.
+    list.push_back({gui + "score_frame.png", 78, 72, 1, PictureKind::Panel, 1});
     return list;
 }
 
