@@ -18,9 +18,6 @@
 namespace
 {
 
-const char* const kOpenPicture = "data/share/image/gui trophy_open.png";
-const char* const kClosedPicture = "data/share/image/gui trophy_closed.png";
-
 // The trophy pages, the earned-trophy popup, help and credits, played
 // through the real window manager with clicks.
 class TrophyHelpFlow : public FlowRun
@@ -79,6 +76,12 @@ class TrophyHelpFlow : public FlowRun
         EXPECT_GT(closed, 0);
     }
 
+    std::string shownPicture(const std::string& trophyName)
+    {
+        gcPagesItem_Trophy* cell = itemOf(trophyName);
+        return cell != nullptr ? cell->getImage()->getAnimation()->getTextureName() : std::string();
+    }
+
     void startLevel()
     {
         ASSERT_TRUE(game()->playLevel(0, "pack01"));
@@ -116,18 +119,17 @@ TEST_F(TrophyHelpFlow, TrophyPagesShowEarnedAndOpenTrophiesAndTurnToTheLast)
         ASSERT_NE(cell, nullptr);
         KES::G_TROPHY* trophy = manager()->findTrophy(cell->getTrophyName());
         ASSERT_NE(trophy, nullptr) << cell->getTrophyName();
+        ASSERT_NE(trophy->getImageOpen().getTextureName(), trophy->getImageClose().getTextureName());
         EXPECT_EQ(cell->getImage()->getAnimation()->getTextureName(),
-                  trophy->isAchieved() ? kOpenPicture : kClosedPicture)
+                  (trophy->isAchieved() ? trophy->getImageOpen() : trophy->getImageClose()).getTextureName())
             << trophy->name;
         EXPECT_EQ(cell->getNameLabel()->getText(), localizedText(trophy->name));
         EXPECT_FALSE(cell->getNameLabel()->getText().empty()) << trophy->name << " has a text";
         EXPECT_EQ(cell->getDescriptionLabel()->getText(), localizedText(trophy->desc));
         EXPECT_EQ(cell->getBonusLabel()->getText(), L"Bonus: " + std::to_wstring(trophy->bonus) + L" coins");
     }
-    EXPECT_EQ(itemOf("achievements_txt_joker01_name")->getImage()->getAnimation()->getTextureName(),
-              kOpenPicture);
-    EXPECT_EQ(itemOf("achievements_txt_joker02_name")->getImage()->getAnimation()->getTextureName(),
-              kClosedPicture);
+    EXPECT_EQ(shownPicture("achievements_txt_joker01_name"), "data/share/image/gui badge_joker_open.png");
+    EXPECT_EQ(shownPicture("achievements_txt_joker02_name"), "data/share/image/gui badge_joker_closed.png");
 
     // The arrows: back unusable on the first page, next on the last.
     EXPECT_TRUE(looksDisabled(widget("trophy", gcWindow_Trophy::kPrevious)));
@@ -155,8 +157,7 @@ TEST_F(TrophyHelpFlow, TrophyPagesShowEarnedAndOpenTrophiesAndTurnToTheLast)
     closeEveryPopup();
     clickWidget("title", SG_WINDOW_TITLE::kTrophies);
     ASSERT_TRUE(shownAndIdle("trophy"));
-    EXPECT_EQ(itemOf("achievements_txt_joker02_name")->getImage()->getAnimation()->getTextureName(),
-              kOpenPicture);
+    EXPECT_EQ(shownPicture("achievements_txt_joker02_name"), "data/share/image/gui badge_joker_open.png");
     clickWidget("trophy", gcWindow_Trophy::kClose);
     EXPECT_TRUE(shownAndIdle("title"));
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();

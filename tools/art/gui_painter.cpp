@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/art/badge_painter.h"
 #include "tools/art/palette.h"
 #include "tools/common/shapes.h"
 
@@ -691,6 +692,8 @@ Canvas paintControl(const PictureEntry& e)
         return paintTrophy(e);
     case PictureKind::ChoiceFrame:
         return paintChoiceFrame(e);
+    case PictureKind::TrophyBadge:
+        return paintTrophyBadge(e);
     default:
         return Canvas(e.width, e.height);
     }

@@ -42,7 +42,8 @@ enum class PictureKind
     // a ring around the picture of the choice, frame 3 the chosen ring
     // alone; the inside stays clear.
     ChoiceFrame,
-    Shop // variant: ShopPicture
+    Shop,       // variant: ShopPicture
+    TrophyBadge // variant: emblem * 2 + (1 once earned)
 };
 
 struct PictureEntry
@@ -88,6 +89,20 @@ enum HudPiece
     kHudCardSlot,      // empty place of a card
     kHudBonusBurst,    // burst played when a bonus is won
     kHudTutorialArrow  // the tutorial's pointer at what to click; + 1 points up, + 2 right
+};
+
+// What a trophy badge shows, by what the trophy asks for.
+enum TrophyEmblem
+{
+    kEmblemCoins = 0,
+    kEmblemJoker,
+    kEmblemShuffle,
+    kEmblemUndo,
+    kEmblemSlots,
+    kEmblemStrike,
+    kEmblemPack,
+    kEmblemCrown,
+    kEmblemCount
 };
 
 enum ParticleLook
@@ -238,6 +253,13 @@ inline std::vector<PictureEntry> pictureCatalogue()
     // The sample content's own pictures: one frame box of the bowling
     // frame sheet.
     list.push_back({gui + "score_frame.png", 78, 72, 1, PictureKind::Panel, 1});
+    // Trophy badges: one emblem per kind of trophy, dim before it is earned.
+    const char* emblems[kEmblemCount] = {"coins", "joker",  "shuffle", "undo",
+                                         "slots", "strike", "pack",    "crown"};
+    for (int emblem = 0; emblem < kEmblemCount; ++emblem)
+        for (int earned = 0; earned < 2; ++earned)
+            list.push_back({gui + "badge_" + emblems[emblem] + (earned ? "_open" : "_closed") + ".png", 96,
+                            96, 1, PictureKind::TrophyBadge, emblem * 2 + earned});
     return list;
 }
 
