@@ -2,6 +2,8 @@
 
 #include "engine/core/application.h"
 #include "engine/data/property_map.h"
+#include "engine/gui/gui_object.h"
+#include "engine/gui/gui_root.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game.h"
 #include "game/screens/game_action.h"
@@ -15,6 +17,40 @@ void SG_WINDOW_PAUSE::onShowBegin()
     const bool fromCommandLine = gOptionsMap && gOptionsMap->has("level");
     for (int id : {kRestart, kLevels, kMainMenu})
         showButton(m_guiRoot, id, !fromCommandLine);
+    closeUpButtons();
+}
+
+void SG_WINDOW_PAUSE::closeUpButtons()
+{
+    const int ids[] = {kResume, kRestart, kOptions, kLevels, kMainMenu};
+    std::vector<KES::KS_TRANSFORM3*> places;
+    std::vector<KES::KS_TRANSFORM3*> shown;
+    for (int id : ids)
+    {
+        KES::KC_GUI_OBJECT* button = m_guiRoot->findById(id);
+        if (button == nullptr || button->getTransform() == nullptr)
+            return;
+        places.push_back(button->getTransform());
+        if (button->isVisible())
+            shown.push_back(button->getTransform());
+    }
+    if (m_buttonRows.empty())
+        for (const KES::KS_TRANSFORM3* place : places)
+            m_buttonRows.push_back(place->position.y);
+    if (shown.empty())
+        return;
+    // The rows' own spacing, the group centred where the full column is.
+    const float step = (m_buttonRows.back() - m_buttonRows.front()) / float(m_buttonRows.size() - 1);
+    const float middle = 0.5f * (m_buttonRows.front() + m_buttonRows.back());
+    const float first = middle - 0.5f * step * float(shown.size() - 1);
+    if (shown.size() == places.size())
+    {
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i]->position.y = m_buttonRows[i];
+        return;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->position.y = first + step * float(i);
 }
 
 void SG_WINDOW_PAUSE::ask(const char* confirmName)

@@ -138,6 +138,18 @@ TEST_F(LevelOption, KnowsItsPackFillsItsTextsAndOffersOnlyWorkingButtons)
                 EXPECT_FALSE(offered(widgetOf("gameplay_pause", id))) << "pause button " << id;
             EXPECT_TRUE(offered(widgetOf("gameplay_pause", 1)));
             EXPECT_TRUE(offered(widgetOf("gameplay_pause", 3)));
+            // The two left close up: no room for a button between them.
+            KES::KS_TRANSFORM3 resume;
+            KES::KS_TRANSFORM3 options;
+            widgetOf("gameplay_pause", 1)->getTransform()->composeWithParents(resume);
+            widgetOf("gameplay_pause", 3)->getTransform()->composeWithParents(options);
+            EXPECT_GT(options.position.y, resume.position.y);
+            auto* button = dynamic_cast<KES::KC_GUI_BUTTON5*>(widgetOf("gameplay_pause", 1));
+            EXPECT_TRUE(button != nullptr && button->getQuad() != nullptr);
+            if (button != nullptr && button->getQuad() != nullptr)
+            {
+                EXPECT_LT(options.position.y - resume.position.y, 2.0f * button->getQuad()->getHeight());
+            }
             clickWidget("gameplay_pause", 3);
             return true;
         },
