@@ -21,6 +21,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/gui/gui_object.h"
 #include "engine/gui/gui_root.h"
+#include "engine/gui/label.h"
 #include "engine/gui/window.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/card.h"
@@ -467,6 +468,7 @@ class GameHarness : public ::testing::Test
         EXPECT_GT(m_expectedScore, 0) << what;
         EXPECT_EQ(profile().getProperty("player_money"), m_moneyAtStart + m_expectedScore + m_bonusMoney)
             << what;
+        expectFinishWord(what);
         // The score popup, then the finish panel as its continuation.
         bool popup = false;
         bool finishAfterPopup = false;
@@ -494,6 +496,32 @@ class GameHarness : public ::testing::Test
             players.find("<integer>" + std::to_string(profile().getProperty("player_money")) + "</integer>"),
             std::string::npos)
             << what << ": players.xml holds the money";
+    }
+
+    // The finish panel's word says what the number counts, in the words of
+    // the edition: targets cleared, or pins down in the bowling one.
+    void expectFinishWord(const char* what)
+    {
+        KCWindow* panel = gGameContext::getWindowManager()->find("gameplay_finish");
+        auto* word =
+            panel != nullptr ? dynamic_cast<KES::KC_GUI_WLABEL*>(panel->getGuiRoot()->findById(4)) : nullptr;
+        ASSERT_NE(word, nullptr) << what;
+        const bool bowling = gGameContext::getEdition().getBool("bowling");
+        const int removed = board().removedTargetCount();
+        std::wstring expected;
+        switch (gameplay().throwKind())
+        {
+        case gcScoring::kStrike:
+            expected = bowling ? L"Strike" : L"All cleared";
+            break;
+        case gcScoring::kSpare:
+            expected = bowling ? L"Spare" : L"Cleared after a redeal";
+            break;
+        default:
+            expected = std::to_wstring(removed) + (bowling ? L" pins down" : L" targets cleared");
+            break;
+        }
+        EXPECT_EQ(word->getText(), expected) << what;
     }
 
     std::vector<std::function<bool()>> m_script;

@@ -110,6 +110,7 @@ TEST_F(LevelOption, KnowsItsPackFillsItsTextsAndOffersOnlyWorkingButtons)
         [&]
         {
             expectFilledTexts(screens(), "the finish panel");
+            expectFinishWord("the finish panel");
             EXPECT_FALSE(offered(widgetOf("gameplay_finish", 1))) << "no next level to go to";
             EXPECT_FALSE(offered(widgetOf("gameplay_finish", 3))) << "no level list to go back to";
             EXPECT_TRUE(offered(widgetOf("gameplay_finish", 2)));
