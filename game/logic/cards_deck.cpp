@@ -106,8 +106,9 @@ void gcCardsDeck::acquireTextures()
         slot->loadResources();
     m_shuffleGui.loadResources();
     m_finishGui.loadResources();
+    // The counter's tree: the file may hang a caption under it.
     if (m_label)
-        m_label->loadResources();
+        m_label->loadResourcesTree();
 }
 
 void gcCardsDeck::releaseResources()
@@ -119,7 +120,7 @@ void gcCardsDeck::releaseResources()
     m_shuffleGui.releaseResources();
     m_finishGui.releaseResources();
     if (m_label)
-        m_label->releaseResources();
+        m_label->releaseResourcesTree();
 }
 
 void gcCardsDeck::startLevel(int stockCount, const std::list<int>& values, int reservePiles)

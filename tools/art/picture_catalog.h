@@ -252,7 +252,7 @@ inline std::vector<PictureEntry> pictureCatalogue()
         }
     // The sample content's own pictures: one frame box of the bowling
     // frame sheet.
-    list.push_back({gui + "score_frame.png", 78, 72, 1, PictureKind::Panel, 1});
+    list.push_back({gui + "score_frame.png", 78, 72, 1, PictureKind::Panel, 2});
     // Trophy badges: one emblem per kind of trophy, dim before it is earned.
     const char* emblems[kEmblemCount] = {"coins", "joker",  "shuffle", "undo",
                                          "slots", "strike", "pack",    "crown"};
