@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "engine/data/plist.h"
 #include "engine/gui/button.h"
 #include "engine/gui/pages.h"
 #include "game/logic/game_board.h"
@@ -31,7 +34,8 @@ struct Press
     bool hud = false;
     std::string window;
     Kind kind = kButton;
-    int id = 0; // widget id, or item index
+    int id = 0;    // widget id, or item index
+    int pages = 0; // for an item: which paged list of the window, in event-object order
 
     std::string text() const
     {
@@ -40,7 +44,7 @@ struct Press
         if (kind == kButton)
             out << "." << id;
         else if (kind == kItem)
-            out << " item " << id;
+            out << " list " << pages << " item " << id;
         else
             out << " middle";
         return out.str();
@@ -60,9 +64,52 @@ struct Edge
 // shown windows, not listed here, so a new screen is covered as soon as a
 // button leads to it. A screen from which no button leads back towards the
 // title fails the test.
-class EveryButtonFlow : public FlowRun
+class EveryButtonFlow : public FlowRun, public ::testing::WithParamInterface<std::string>
 {
   protected:
+    // Each edition lists windows of its own: the others play a copy of the
+    // sample whose settings name them.
+    void SetUp() override
+    {
+        if (GetParam() != "pairs")
+        {
+            char pattern[] = "/tmp/kes_edition_XXXXXX";
+            ASSERT_NE(::mkdtemp(pattern), nullptr);
+            m_copy = pattern;
+            const std::string sample = std::string(KES_BINARY_DIR) + "/sample";
+            ASSERT_EQ(std::system(("cp -r '" + sample + "/.' '" + m_copy + "'").c_str()), 0);
+            const std::string settingsFile = m_copy + "/Resources/game.plist";
+            std::ifstream in(settingsFile);
+            std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string from = "<string>pairs</string>";
+            const size_t at = settings.find(from);
+            ASSERT_NE(at, std::string::npos);
+            settings.replace(at, from.size(), "<string>" + GetParam() + "</string>");
+            std::ofstream(settingsFile) << settings;
+        }
+        FlowRun::SetUp();
+    }
+
+    void TearDown() override
+    {
+        FlowRun::TearDown();
+        if (!m_copy.empty())
+            std::system(("rm -rf '" + m_copy + "'").c_str());
+    }
+
+    std::string dataFolder() const override { return m_copy.empty() ? FlowRun::dataFolder() : m_copy; }
+
+    // The process plays the data folder of its first game only.
+    bool playsTheEdition()
+    {
+        const KES::gPlist& edition = gGameContext::getEdition();
+        const std::string name = GetParam();
+        return edition.getBool("chain") == (name == "chain") &&
+               edition.getBool("bowling") == (name == "bowling");
+    }
+
+    std::string m_copy;
+
     gcGameplay* gameplay() { return game() ? game()->getGameplay() : nullptr; }
     bool inLevel() { return gameplay() != nullptr && gameplay()->isLevelLoaded(); }
 
@@ -175,6 +222,16 @@ class EveryButtonFlow : public FlowRun
         return false;
     }
 
+    static std::vector<KCPages*> pagedListsOf(KCWindow* w)
+    {
+        std::vector<KCPages*> lists;
+        KCBotContainer& objects = w->getEventObjects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (auto* pages = dynamic_cast<KCPages*>(objects.at(i)))
+                lists.push_back(pages);
+        return lists;
+    }
+
     void pressablesOf(KCWindow* w, bool hud, std::vector<Press>& out)
     {
         std::vector<int> ids;
@@ -189,12 +246,10 @@ class EveryButtonFlow : public FlowRun
         }
         if (hud)
             return;
-        KCBotContainer& objects = w->getEventObjects();
-        for (size_t i = 0; i < objects.size(); ++i)
+        const std::vector<KCPages*> lists = pagedListsOf(w);
+        for (size_t list = 0; list < lists.size(); ++list)
         {
-            auto* pages = dynamic_cast<KCPages*>(objects.at(i));
-            if (pages == nullptr)
-                continue;
+            KCPages* pages = lists[list];
             size_t first = 0, end = 0;
             pages->currentPageRange(first, end);
             for (size_t k = first; k < end; ++k)
@@ -202,7 +257,7 @@ class EveryButtonFlow : public FlowRun
                 KES::KC_GUI_OBJECT* top = pages->getItems()[k]->getTopWidget();
                 if (top != nullptr && top->isVisible())
                 {
-                    out.push_back({false, w->getName(), Press::kItem, int(k)});
+                    out.push_back({false, w->getName(), Press::kItem, int(k), int(list)});
                     any = true;
                 }
             }
@@ -261,10 +316,11 @@ class EveryButtonFlow : public FlowRun
         }
         else if (press.kind == Press::kItem)
         {
-            KCPages* pages = nullptr;
-            for (size_t i = 0; i < w->getEventObjects().size() && pages == nullptr; ++i)
-                pages = dynamic_cast<KCPages*>(w->getEventObjects().at(i));
-            if (pages == nullptr || size_t(press.id) >= pages->getItems().size())
+            const std::vector<KCPages*> lists = pagedListsOf(w);
+            if (size_t(press.pages) >= lists.size())
+                return false;
+            KCPages* pages = lists[size_t(press.pages)];
+            if (size_t(press.id) >= pages->getItems().size())
                 return false;
             at = centre(pages->getItems()[size_t(press.id)]->getTopWidget());
         }
@@ -427,9 +483,11 @@ class EveryButtonFlow : public FlowRun
     int m_quits = 0;
 };
 
-TEST_F(EveryButtonFlow, EveryScreenReachedByAButtonCanBeLeftBackToTheTitle)
+TEST_P(EveryButtonFlow, EveryScreenReachedByAButtonCanBeLeftBackToTheTitle)
 {
     load();
+    if (!playsTheEdition())
+        GTEST_SKIP() << "this process already plays another edition's data";
     ASSERT_TRUE(settle());
     const std::string title = stateNow();
     ASSERT_NE(title.find("title"), std::string::npos) << title;
@@ -463,5 +521,8 @@ TEST_F(EveryButtonFlow, EveryScreenReachedByAButtonCanBeLeftBackToTheTitle)
     EXPECT_GT(m_quits, 0) << "the exit question's yes ends the main loop";
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, EveryButtonFlow, ::testing::Values("pairs", "chain", "bowling"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -44,10 +44,12 @@ class FlowRun : public ::testing::Test
 
     // The screenshot run draws through GL into a real (Xvfb) window.
     virtual bool headless() const { return true; }
+    // The data the game plays: the sample the build made, or a copy of it.
+    virtual std::string dataFolder() const { return std::string(KES_BINARY_DIR) + "/sample"; }
 
     void SetUp() override
     {
-        const std::string data = std::string(KES_BINARY_DIR) + "/sample";
+        const std::string data = dataFolder();
         if (::access((data + "/Resources/data/share/image/title/splash_1.png").c_str(), R_OK) != 0)
             GTEST_SKIP() << "no sample data in " << data;
         if (headless())
