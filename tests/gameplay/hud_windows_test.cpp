@@ -8,6 +8,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/data/plist.h"
 #include "engine/graphics/animation.h"
+#include "engine/gui/image.h"
 #include "engine/gui/label.h"
 #include "engine/gui/progress_bar.h"
 #include "engine/gui/window.h"
@@ -236,6 +237,31 @@ TEST_F(HudWindowsTest, LevelProgressCountsTargetCards)
     m_dispatcher.send(kEventLevelStarted);
     EXPECT_EQ(progress->counter(), 0);
     EXPECT_EQ(label->getText(), L"0");
+}
+
+TEST_F(HudWindowsTest, LevelProgressStarEmptiesWhenTheCountIsBackToNothing)
+{
+    auto* progress = make<gcHUD_LevelProgress>(R"(
+<window _type="SG_HUD_LEVEL_PROGRESS" _name="HUD_progress">
+  <GUI><IMAGE ID="1"><FILE>s.png</FILE><ANIMATION frames="8" grid="8 1" fps="0" loop="false"/></IMAGE>
+    <WLABEL ID="2" FONT="f" FONT_TEXTURE="t" TEXT="0"/></GUI>
+</window>)");
+    ASSERT_NE(progress, nullptr);
+    progress->open();
+    auto* image = dynamic_cast<KES::KC_GUI_IMAGE*>(progress->widget(1));
+    ASSERT_NE(image, nullptr);
+    KES::G_ANIMATION* star = image->getAnimation();
+    ASSERT_NE(star, nullptr);
+    m_dispatcher.send(kEventLevelStarted);
+    // A target taken lights the star; the star is drawn on a later frame.
+    m_dispatcher.sendCardPair(kEventPairRemoved, card(true), card(false));
+    EXPECT_TRUE(star->m_playing);
+    star->setFrame(7);
+    // Undone: the count shows 0 and the star is empty again.
+    m_dispatcher.sendCardPair(kEventPairRestored, card(true), card(false));
+    EXPECT_EQ(progress->counter(), 0);
+    EXPECT_FALSE(star->m_playing);
+    EXPECT_EQ(star->m_frame, 0);
 }
 
 TEST_F(HudWindowsTest, BowlingDisplayKeepsTheBallsOfTheFrame)
