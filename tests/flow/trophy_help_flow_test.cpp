@@ -211,6 +211,38 @@ TEST_F(TrophyHelpFlow, ATrophyEarnedInALevelHoldsItAndTheCloseResumesOnlyThatHol
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 
+TEST_F(TrophyHelpFlow, TrophiesQueuedTogetherShowTheLastAddedFirst)
+{
+    load();
+    ASSERT_TRUE(shownAndIdle("title_top"));
+    const char* const names[] = {"achievements_txt_joker01_name", "trophy_slots",
+                                 "achievements_txt_score01_name"};
+    // As the game queues trophies earned in one go: every one is added
+    // before the first show, and the popup is queued once per trophy.
+    for (const char* name : names)
+        popup()->addTrophy(manager()->findTrophy(name));
+    popup()->addTrophy(nullptr);
+    for (int i = 0; i < 3; ++i)
+        windows()->enqueue("trophy_get");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(shownAndIdle("trophy_get"));
+        ASSERT_NE(popup()->getShown(), nullptr);
+        shown.push_back(popup()->getShown()->name);
+        EXPECT_EQ(
+            dynamic_cast<KES::KC_GUI_WLABEL*>(widget("trophy_get", gcWindow_TrophyGet::kName))->getText(),
+            localizedText(shown.back()));
+        clickWidget("trophy_get", gcWindow_TrophyGet::kClose);
+        ASSERT_TRUE(
+            until([&] { return !isShown("trophy_get") || popup()->getShown()->name != shown.back(); }));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{names[2], names[1], names[0]}));
+    EXPECT_TRUE(popup()->getQueue().empty()) << "the null trophy was never queued";
+    EXPECT_TRUE(hidden("trophy_get"));
+    EXPECT_TRUE(shownAndIdle("title"));
+}
+
 TEST_F(TrophyHelpFlow, HelpPagesTurnByBothButtonsAndKeepTheirPage)
 {
     load();
