@@ -263,12 +263,16 @@ TEST_F(TrophyHelpFlow, HelpPagesTurnByBothButtonsAndKeepTheirPage)
         EXPECT_GT(body->getText().size(), 100u) << "a translated rules text";
     }
 
-    // Right after load only Next shows.
+    // Right after load only Next shows; the hidden Back takes no pointer
+    // either, or it would answer presses where nothing shows.
     EXPECT_FALSE(widget("help", SG_WINDOW_HELP::kBack)->isVisible());
+    EXPECT_FALSE(widget("help", SG_WINDOW_HELP::kBack)->isEnabled());
     EXPECT_TRUE(widget("help", SG_WINDOW_HELP::kNext)->isVisible());
     turnTo("help", SG_WINDOW_HELP::kNext, pages, 1);
     EXPECT_TRUE(widget("help", SG_WINDOW_HELP::kBack)->isVisible());
+    EXPECT_TRUE(widget("help", SG_WINDOW_HELP::kBack)->isEnabled());
     EXPECT_FALSE(widget("help", SG_WINDOW_HELP::kNext)->isVisible());
+    EXPECT_FALSE(widget("help", SG_WINDOW_HELP::kNext)->isEnabled());
     EXPECT_EQ(pages.getPageNumberWidget()->getCurrentPage(), 1);
     turnTo("help", SG_WINDOW_HELP::kBack, pages, 0);
     EXPECT_FALSE(widget("help", SG_WINDOW_HELP::kBack)->isVisible());
