@@ -183,6 +183,12 @@ void gcGameplay::draw()
     m_hud->draw();
 }
 
+void gcGameplay::setJokerArmed(bool armed)
+{
+    m_jokerArmed = armed;
+    m_values.setInt("joker_armed", armed ? 1 : 0);
+}
+
 void gcGameplay::commandExecuted(KICommandBase*)
 {
     m_values.setInt("actions", m_values.getInt("actions") + 1);

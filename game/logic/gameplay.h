@@ -76,6 +76,9 @@ class gcGameplay : public KES::gListener, public KICommandDelegate
     bool isLevelLoaded() const { return m_levelLoaded; }
     int getPauseCount() const { return m_pauseCount; }
     bool isJokerArmed() const { return m_jokerArmed; }
+    // Also the level value "joker_armed" (1 while armed), which the HUD
+    // marks the joker button by.
+    void setJokerArmed(bool armed);
     gcGameBoard& board() { return *m_board; }
     KCWindowManager& hud() { return *m_hud; }
     KCCommandHistory& history() { return m_history; }

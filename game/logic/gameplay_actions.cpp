@@ -27,7 +27,7 @@ int gcGameplay::doAction(const std::string& action)
         if (gGameContext::getRuleMode() == 1)
             m_history.execute(new sgCommand_JokerUse(m_board->deck().getOpenCard()));
         else
-            m_jokerArmed = true;
+            setJokerArmed(true);
     }
     else if (action == "level_use_shuffle")
     {
@@ -68,7 +68,7 @@ int gcGameplay::doAction(const std::string& action)
         {
             if (tutorial != nullptr)
                 tutorial->hideCurrentStep();
-            m_jokerArmed = false;
+            setJokerArmed(false);
             payRefunds();
             m_board->restart();
             resume();

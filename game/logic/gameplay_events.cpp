@@ -64,7 +64,7 @@ void gcGameplay::onCardSelected(void* self, gcCard* card)
     if (gameplay->m_jokerArmed)
     {
         if (gameplay->m_history.execute(new sgCommand_JokerUse(card)))
-            gameplay->m_jokerArmed = false;
+            gameplay->setJokerArmed(false);
     }
     else
     {

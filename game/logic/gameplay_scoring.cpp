@@ -26,7 +26,7 @@ void gcGameplay::publishLevelValues()
     gPlayer_Solitaire* profile = gGameContext::getCurrentPlayer();
     if (profile == nullptr)
         return;
-    m_jokerArmed = false;
+    setJokerArmed(false);
     gPackList* packs = gGameContext::getPackList();
     const int levelIndex = packs != nullptr ? packs->getCurrentLevel() : -1;
 

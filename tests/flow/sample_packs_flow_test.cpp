@@ -151,6 +151,23 @@ TEST_F(SamplePacks, TheZippedPackIsFoundAndItsFirstLevelIsWon)
     EXPECT_EQ(packs()->getCurrentLevel(), 0);
     EXPECT_GT(board().getTargetCount(), 0);
 
+    // An armed joker is marked on its button until a card takes it.
+    ASSERT_TRUE(settled());
+    KCWindow* buttons = gameplay()->hud().find("HUD_buttons");
+    ASSERT_NE(buttons, nullptr);
+    KES::KC_GUI_OBJECT* armedMark = buttons->getGuiRoot()->findById(18);
+    ASSERT_NE(armedMark, nullptr);
+    EXPECT_FALSE(armedMark->isVisible());
+    game()->doAction("level_use_joker");
+    ASSERT_TRUE(gameplay()->isJokerArmed());
+    EXPECT_TRUE(armedMark->isVisible());
+    const std::vector<gcCard*> open = reachableCards(board());
+    ASSERT_FALSE(open.empty());
+    clickCard(open.front());
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(gameplay()->isJokerArmed());
+    EXPECT_FALSE(armedMark->isVisible());
+
     ASSERT_TRUE(winByClicks());
     ASSERT_TRUE(until(
         [&]
@@ -166,8 +183,6 @@ TEST_F(SamplePacks, TheZippedPackIsFoundAndItsFirstLevelIsWon)
 
     // The joker counter shows only while there are jokers; a dim 0 stands in
     // for it.
-    KCWindow* buttons = gameplay()->hud().find("HUD_buttons");
-    ASSERT_NE(buttons, nullptr);
     KES::KC_GUI_OBJECT* counter = buttons->getGuiRoot()->findById(12);
     KES::KC_GUI_OBJECT* none = buttons->getGuiRoot()->findById(16);
     ASSERT_NE(counter, nullptr);
