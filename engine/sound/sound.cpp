@@ -90,6 +90,13 @@ int KCSound::load(const void* data, size_t size, int bufferCount, bool whole)
         if (alGetError() != AL_NO_ERROR)
             return 1;
         fill(m_bufferA);
+        // OpenAL keeps its own copy of the samples, and a whole sound is
+        // never decoded again: the decoded copy and the decoder go now.
+        m_pcm.reset();
+        ov_clear(m_decoder.get());
+        m_decoderOpen = false;
+        m_comment = nullptr;
+        m_information = nullptr;
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/sound/sound_lock.h"
 
+#include <malloc.h>
+
 namespace
 {
 // Streams of a tone that is loud for its first 10000 frames and quiet after,
@@ -63,6 +65,34 @@ TEST_F(SoundTest, WholeSoundShorterThanAnUpdateIsStoppedByTheNextUpdate)
     EXPECT_FALSE(sound->play());
     EXPECT_GT(peakOf(render(kUpdateFrames), 0, kUpdateFrames), 0.05f);
     sound->stop();
+}
+
+// Bytes the allocator has handed out, mapped blocks included.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST_F(SoundTest, WholeSoundKeepsOnlyOpenAlsCopyOfItsSamples)
+{
+    // Ten seconds of mono: OpenAL holds 2 bytes a frame. A second decoded
+    // copy beside it (or the decoder's tables) would at least double that.
+    const int frames = kRate * 10;
+    const std::vector<unsigned char> bytes = encodeTone({{frames, 0.4f}});
+    const size_t before = heapInUse();
+    KCSound* sound = make(bytes, true);
+    ASSERT_NE(sound, nullptr);
+    const size_t grown = heapInUse() - before;
+    EXPECT_LT(grown, size_t(frames) * 3) << "bytes kept after loading: " << grown;
+    // It still plays from its buffer, twice.
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_FALSE(sound->play());
+        EXPECT_GT(peakOf(render(kUpdateFrames), 0, kUpdateFrames), 0.05f) << "round " << round;
+        sound->stop();
+    }
+    m_manager->removeSound(sound);
 }
 
 TEST_F(SoundTest, SixteenSourcesAtMostAndASecondPlayChangesNothing)
