@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,6 +174,83 @@ TEST_F(GlRendererTest, TextureFromAnotherThreadDrawsNextFrame)
     releaser.join();
     ASSERT_EQ(renderer->beginFrame(), 1);
     renderer->endFrame();
+}
+
+// Pictures the loader fills are not given GL storage (the driver's full copy
+// of the pixels) before a frame draws them; drawn, they show exactly, and a
+// later fill from the loader shows at the next frame.
+TEST_F(GlRendererTest, LoaderTexturesTakeNoGlStorageUntilDrawn)
+{
+    constexpr int kSide = 512;
+    constexpr int kCount = 8;
+    // Cells of 64 pixels in a colour of their own.
+    const auto cells = [](uint32_t seed)
+    {
+        std::vector<uint32_t> argb(size_t(kSide) * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                argb[size_t(y) * kSide + size_t(x)] =
+                    0xFF000000u |
+                    (((uint32_t(x / 64) * 37u + uint32_t(y / 64) * 91u + seed) * 2654435761u) & 0x00FFFFFFu);
+        return argb;
+    };
+    const auto heapInUse = []
+    {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    std::vector<std::string> pngs;
+    for (int i = 0; i < kCount; ++i)
+        pngs.push_back(pngOf(kSide, kSide, cells(uint32_t(i)).data()));
+    // One frame first, so what the first frame itself allocates is not counted.
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    renderer->endFrame();
+
+    const size_t before = heapInUse();
+    std::vector<KES::KS_TEXTURE*> textures(kCount, nullptr);
+    std::thread loader(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+                textures[size_t(i)] = renderer->loadTextureFromMemory(pngs[size_t(i)].data(),
+                                                                      pngs[size_t(i)].size(), "unnamed");
+        });
+    loader.join();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        renderer->endFrame();
+    }
+    const size_t grown = heapInUse() - before;
+    EXPECT_LT(grown, size_t(kCount) * kSide * kSide * 4 / 4) << "bytes held by undrawn textures: " << grown;
+
+    // Each drawn at its size, one at a time: every cell is as painted.
+    for (int i = 0; i < kCount; ++i)
+    {
+        ASSERT_NE(textures[size_t(i)], renderer->getDefaultTexture());
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        draw(quad(0, 0, kSide, kSide, 0xFFFFFFFFu), textures[size_t(i)], kPointWord);
+        renderer->endFrame();
+        const auto pixels = renderer->getDevice()->readPixels(0, 0, kSide, kSide);
+        ASSERT_EQ(pixels.size(), size_t(kSide) * kSide);
+        const std::vector<uint32_t> expected = cells(uint32_t(i));
+        for (int y = 32; y < kSide; y += 64)
+            for (int x = 32; x < kSide; x += 64)
+                ASSERT_EQ(pixels[size_t(y) * kSide + size_t(x)], expected[size_t(y) * kSide + size_t(x)])
+                    << "texture " << i << " at " << x << "," << y;
+    }
+
+    // Filled again by the loader after it was drawn.
+    const std::vector<uint32_t> next = cells(100);
+    std::thread refill([&] { textures[0]->upload(next.data()); });
+    refill.join();
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw(quad(0, 0, kSide, kSide, 0xFFFFFFFFu), textures[0], kPointWord);
+    renderer->endFrame();
+    const auto pixels = renderer->getDevice()->readPixels(0, 0, kSide, kSide);
+    EXPECT_EQ(pixels[size_t(96) * kSide + 160], next[size_t(96) * kSide + 160]);
+    for (KES::KS_TEXTURE* texture : textures)
+        EXPECT_EQ(renderer->releaseTexture(texture), 1);
 }
 
 TEST_F(GlRendererTest, DesktopSizedFullscreenIsLetterboxed)

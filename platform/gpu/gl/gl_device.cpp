@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include "platform/gpu/gl/gl_frame.h"
+#include "platform/gpu/gl/pixel_pack.h"
 #include "platform/gpu/matrix.h"
 #include "platform/os/memory.h"
 
@@ -70,10 +71,16 @@ class GlTexture final : public Texture
 {
   public:
     GlTexture(int width, int height) : Texture(width, height) {}
+    // 0 until a frame first draws the texture or the main thread fills it.
     GLuint id = 0;
     // A new number at every change of the contents, so a frame that draws
     // it again is not taken for the one on screen.
     uint32_t serial = 0;
+    // Pixels filled from another thread (the loader's pictures, most of them
+    // for screens not shown yet) wait here, packed, until a frame draws the
+    // texture: only then does the GL get its full-size storage.
+    std::vector<uint8_t> packed;
+    size_t bytes() const { return size_t(width()) * size_t(height()) * 4; }
 };
 
 uint32_t nextTextureSerial()
@@ -92,6 +99,8 @@ struct PendingTextureOp
     } kind = Create;
     GlTexture* texture = nullptr;
     std::vector<uint8_t> pixels;
+    // The pixels are packed (see GlTexture::packed).
+    bool packed = false;
 };
 
 GLenum glPrimitive(Primitive type)
@@ -193,7 +202,9 @@ class GlDevice final : public Device
     void destroyTarget();
     FrameCommand drawState() const;
     GLuint samplerFor(uint32_t mag, uint32_t min, uint32_t u, uint32_t v);
-    void runOp(PendingTextureOp& op, std::vector<PendingTextureOp>& ops, size_t at);
+    void runOp(PendingTextureOp& op);
+    static void makeStorage(GlTexture* texture, const void* pixels);
+    static void makeResident(GlTexture* texture);
     bool queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels);
     void runPending(bool releases);
     void renderFrame();
@@ -544,7 +555,9 @@ void GlDevice::renderFrame()
         }
         // Released textures wait for the end of the frame, so the pointer
         // is still alive; one created this frame has its name by now.
-        const auto* texture = static_cast<const GlTexture*>(textures[i]);
+        auto* texture = static_cast<GlTexture*>(const_cast<void*>(textures[i]));
+        if (texture && !texture->id)
+            makeResident(texture);
         const bool textured = texture && texture->id;
         glUniform1i(m_texturedLocation, textured ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -678,7 +691,12 @@ bool GlDevice::queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels)
     PendingTextureOp op;
     op.kind = PendingTextureOp::Upload;
     op.texture = texture;
-    op.pixels = std::move(pixels);
+    if (!mainThread)
+        op.pixels = packPixels(pixels.data(), texture->bytes());
+    op.packed = !op.pixels.empty();
+    if (!op.packed)
+        op.pixels = std::move(pixels);
+    std::vector<uint8_t>().swap(pixels);
     {
         std::lock_guard<std::mutex> guard(m_pendingLock);
         if (!m_textures.count(texture))
@@ -703,49 +721,62 @@ void GlDevice::releaseTexture(Texture* texture)
     m_pending.push_back(std::move(op));
 }
 
-void GlDevice::runOp(PendingTextureOp& op, std::vector<PendingTextureOp>& ops, size_t at)
+// The texture's GL storage, filled with the pixels (zeros without them).
+void GlDevice::makeStorage(GlTexture* t, const void* pixels)
+{
+    glGenTextures(1, &t->id);
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::vector<uint8_t> zero;
+    if (!pixels)
+        zero.assign(t->bytes(), 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels ? pixels : zero.data());
+}
+
+// Gives a texture about to be drawn its GL storage, from its packed pixels
+// when it has them.
+void GlDevice::makeResident(GlTexture* t)
+{
+    std::unique_ptr<uint8_t[]> pixels;
+    if (!t->packed.empty())
+        pixels = unpackPixels(t->packed, t->bytes());
+    std::vector<uint8_t>().swap(t->packed);
+    makeStorage(t, pixels.get());
+}
+
+void GlDevice::runOp(PendingTextureOp& op)
 {
     GlTexture* t = op.texture;
     switch (op.kind)
     {
     case PendingTextureOp::Create:
-    {
-        glGenTextures(1, &t->id);
-        glBindTexture(GL_TEXTURE_2D, t->id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         t->serial = nextTextureSerial();
-        // A texture filled right after its creation (the usual case: a
-        // decoded picture) gets its pixels in the one allocation; only one
-        // left unfilled is cleared.
-        for (size_t next = at + 1; next < ops.size(); ++next)
-        {
-            if (ops[next].texture != t)
-                continue;
-            if (ops[next].kind == PendingTextureOp::Upload)
-            {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_BGRA,
-                             GL_UNSIGNED_BYTE, ops[next].pixels.data());
-                ops[next].kind = PendingTextureOp::Create;
-                ops[next].texture = nullptr;
-                std::vector<uint8_t>().swap(ops[next].pixels);
-                return;
-            }
-            break;
-        }
-        const std::vector<uint8_t> zero(size_t(t->width()) * size_t(t->height()) * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     zero.data());
         break;
-    }
     case PendingTextureOp::Upload:
-        if (t->id)
+        t->serial = nextTextureSerial();
+        if (!t->id && op.packed)
         {
-            glBindTexture(GL_TEXTURE_2D, t->id);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_BGRA, GL_UNSIGNED_BYTE,
-                            op.pixels.data());
-            t->serial = nextTextureSerial();
+            t->packed = std::move(op.pixels);
+        }
+        else if (!t->id)
+        {
+            std::vector<uint8_t>().swap(t->packed);
+            makeStorage(t, op.pixels.data());
+        }
+        else
+        {
+            std::unique_ptr<uint8_t[]> unpacked;
+            if (op.packed)
+                unpacked = unpackPixels(op.pixels, t->bytes());
+            if (!op.packed || unpacked)
+            {
+                glBindTexture(GL_TEXTURE_2D, t->id);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                                op.packed ? unpacked.get() : op.pixels.data());
+            }
         }
         std::vector<uint8_t>().swap(op.pixels);
         break;
@@ -785,13 +816,13 @@ void GlDevice::runPending(bool releases)
         if (ops[i].kind == PendingTextureOp::Release && !releases)
             m_heldReleases.push_back(std::move(ops[i]));
         else
-            runOp(ops[i], ops, i);
+            runOp(ops[i]);
     }
     bool released = false;
     if (releases)
     {
         for (PendingTextureOp& op : m_heldReleases)
-            runOp(op, m_heldReleases, 0);
+            runOp(op);
         released = !m_heldReleases.empty();
         m_heldReleases.clear();
     }
