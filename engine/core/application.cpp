@@ -42,7 +42,9 @@ KCApplication& KCApplication::instance()
 int KCApplication::init(const std::string& title)
 {
     m_title = title;
-    plat::keepLargeBlocksReturnable();
+    // The start and the loading decode one large picture after another; the
+    // game turns back to returnable blocks once its loading is over.
+    plat::reuseLargeBlocks();
 
     new KCInput(); // publishes itself as gInput
 

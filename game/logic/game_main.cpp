@@ -20,6 +20,7 @@
 #include "game/logic/loading_view.h"
 #include "game/logic/player_list.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/memory.h"
 #include "platform/os/message_box.h"
 
 #ifndef KES_ZIP_PASSWORD
@@ -186,7 +187,9 @@ int onGameDraw(intptr_t)
             static_cast<gcLoadingView*>(gLoadingScreen)->releaseTextures();
             delete gLoadingScreen;
             gLoadingScreen = nullptr;
-            // The loading screen's pictures are held by nobody now.
+            // The loading screen's pictures are held by nobody now, and the
+            // blocks the loading reused go back to the system with them.
+            plat::keepLargeBlocksReturnable();
             if (gResourceManager != nullptr)
                 gResourceManager->collectGarbage();
         }
