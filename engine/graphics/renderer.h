@@ -60,6 +60,9 @@ class KCRenderer : public KITextureFactory
     KES::KS_TEXTURE* createTexture(int width, int height);
     KES::KS_TEXTURE* loadTextureFromFile(const std::string& path);
     KES::KS_TEXTURE* loadTextureFromMemory(const void* data, size_t size, const char* name) override;
+    // The texture of a picture decoded elsewhere (the default texture when it
+    // did not decode); the pixels are handed over to the device, not copied.
+    KES::KS_TEXTURE* textureFromImage(bool decoded, plat::gpu::Image& image);
     // 1 released, -1 refused (null, default) or not one of ours.
     int releaseTexture(KES::KS_TEXTURE* texture) override;
     KES::KS_TEXTURE* getDefaultTexture() override { return m_defaultTexture; }
@@ -117,8 +120,6 @@ class KCRenderer : public KITextureFactory
     int createDevice();
     bool clear();
     KES::KS_TEXTURE* addTexture(plat::gpu::Texture* texture, int width, int height);
-    // Hands the decoded pixels over to the device, so they are not copied.
-    KES::KS_TEXTURE* textureFromImage(bool decoded, plat::gpu::Image& image);
     void appendBatch(const KES::KS_VERTEX* vertices, KES::KS_TEXTURE* texture, uint32_t word, int vertexCount,
                      const uint16_t* indices, int indexCount);
     // The parts of appendBatch: whether the mesh opens a new run, the

@@ -11,6 +11,7 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
+#include "engine/graphics/texture_batch.h"
 #include "engine/gui/tween_color_bot.h"
 #include "engine/gui/window_manager.h"
 #include "game/logic/game_context.h"
@@ -83,6 +84,7 @@ void gcLoadingScreen::readLayout()
         m_backColor->getTransform()->setPosition(float(size.x) * 0.5f, float(size.y) * 0.5f, 0.0f);
         m_backColor->setColor(color);
     }
+    std::vector<std::string> files;
     for (pugi::xml_node splash = splashes.first_child(); splash; splash = splash.next_sibling())
     {
         if (splash.type() != pugi::node_element)
@@ -90,19 +92,42 @@ void gcLoadingScreen::readLayout()
         const std::string file = splash.child("FILE").text().as_string();
         if (file.empty() || plat::getPathKind(file) != plat::PathKind::File || !renderer)
             continue;
-        KES::KS_TEXTURE* texture = renderer->loadTextureFromFile(file);
-        KES::KC_QUAD_MESH* quad = KES::KC_QUAD_MESH::KC_QUAD_MESH_withTexture(texture, nullptr);
+        SplashPlace place;
         if (const pugi::xml_node pos = splash.child("POS"))
         {
             KES::KS_POINTf p;
             p.setFromText(pos.text().as_string());
-            quad->m_transform->setPosition(p.x, p.y, 0.0f);
+            place.positioned = true;
+            place.x = p.x;
+            place.y = p.y;
         }
-        if (splash.child("HOT_SPOT"))
+        place.centred = bool(splash.child("HOT_SPOT"));
+        m_splashPlaces.push_back(place);
+        files.push_back(file);
+    }
+    gResourceManager->release(document);
+    // The splashes are the largest pictures of the screen: they decode on
+    // threads of their own while the background, logo and animation load.
+    if (!files.empty())
+        m_splashPictures = std::make_unique<KCTextureBatch>(renderer, std::move(files));
+}
+
+void gcLoadingScreen::placeSplashes()
+{
+    if (!m_splashPictures)
+        return;
+    const std::vector<KES::KS_TEXTURE*> textures = m_splashPictures->take();
+    m_splashPictures.reset();
+    for (size_t i = 0; i < textures.size() && i < m_splashPlaces.size(); ++i)
+    {
+        const SplashPlace& place = m_splashPlaces[i];
+        KES::KC_QUAD_MESH* quad = KES::KC_QUAD_MESH::KC_QUAD_MESH_withTexture(textures[i], nullptr);
+        if (place.positioned)
+            quad->m_transform->setPosition(place.x, place.y, 0.0f);
+        if (place.centred)
             quad->setHotSpot(4);
         m_splashes.push_back(quad);
     }
-    gResourceManager->release(document);
 }
 
 gcLoadingScreen::~gcLoadingScreen()
@@ -140,6 +165,7 @@ void gcLoadingScreen::loadTextures()
     m_background->acquireTexture();
     m_logo->acquireTexture();
     m_animation->acquireTexture();
+    placeSplashes();
 }
 
 void gcLoadingScreen::releaseTextures()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class G_ANIMATION;
 class KC_QUAD_MESH;
 struct KS_TEXTURE;
 } // namespace KES
+class KCTextureBatch;
 
 // What the player sees while the worker thread loads the game: background,
 // logo, an animation and a sequence of splash pictures, each shown for a
@@ -63,7 +65,18 @@ class gcLoadingScreen : public gcLoadingView
     KES::G_SPRITE* getBackColor() const { return m_backColor; }
 
   private:
+    // Where a splash stands; its picture is decoded from the layout's read
+    // on, beside the other loading pictures, and placed by loadTextures.
+    struct SplashPlace
+    {
+        bool positioned = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool centred = false;
+    };
+
     void readLayout();
+    void placeSplashes();
 
     KES::G_SPRITE* m_background = nullptr;
     KES::G_SPRITE* m_logo = nullptr;
@@ -73,6 +86,8 @@ class gcLoadingScreen : public gcLoadingView
     KES::G_SPRITE* m_backColor = nullptr;
     KES::KS_TEXTURE* m_backColorTexture = nullptr;
     std::vector<KES::KC_QUAD_MESH*> m_splashes;
+    std::vector<SplashPlace> m_splashPlaces;
+    std::unique_ptr<KCTextureBatch> m_splashPictures;
     bool m_done = false;
     bool m_failureShown = false;
     int m_splashIndex = 0;

@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/value_types.h"
+#include "engine/graphics/texture_batch.h"
 #include "platform/os/message_box.h"
 #include "tests/graphics/null_renderer_fixture.h"
 
@@ -330,6 +331,54 @@ TEST_F(NullRendererTest, FilesLoadAndUploadsReachTheTexture)
     EXPECT_EQ(renderer->releaseTexture(t), 1);
     EXPECT_EQ(renderer->releaseTexture(made), 1);
     std::remove(path.c_str());
+}
+
+// Files decoded on threads of their own come back as textures in the order
+// asked for; what would not load gives the default texture, and pictures
+// never taken make no texture.
+TEST_F(NullRendererTest, TextureBatchDecodesBesideTheCaller)
+{
+    const std::string dir = std::string(KES_BINARY_DIR) + "/renderer_batch_";
+    const struct
+    {
+        std::string path;
+        std::string bytes;
+    } files[] = {{dir + "green.png", pngBytes(3, 7, 0xFF00FF00u)},
+                 {dir + "garbage.png", "not a picture"},
+                 {dir + "red.png", pngBytes(5, 2, 0xFFFF0000u)}};
+    for (const auto& f : files)
+        std::ofstream(f.path, std::ios::binary).write(f.bytes.data(), std::streamsize(f.bytes.size()));
+    KES::KS_TEXTURE* def = renderer->getDefaultTexture();
+    const size_t before = renderer->textureCount();
+    {
+        KCTextureBatch untaken(renderer.get(), {files[0].path, files[2].path});
+    }
+    EXPECT_EQ(renderer->textureCount(), before);
+
+    KCTextureBatch batch(renderer.get(),
+                         {files[0].path, files[1].path, files[2].path, "", dir + "missing.png"});
+    const std::vector<KES::KS_TEXTURE*> textures = batch.take();
+    ASSERT_EQ(textures.size(), 5u);
+    ASSERT_NE(textures[0], def);
+    EXPECT_EQ(textures[0]->width, 3);
+    EXPECT_EQ(textures[0]->height, 7);
+    const auto green = device->texturePixels(textures[0]->texture);
+    ASSERT_EQ(green.size(), size_t(3 * 7 * 4));
+    uint32_t first = 0;
+    std::memcpy(&first, green.data(), 4);
+    EXPECT_EQ(first, 0xFF00FF00u);
+    EXPECT_EQ(textures[1], def);
+    ASSERT_NE(textures[2], def);
+    EXPECT_EQ(textures[2]->width, 5);
+    EXPECT_EQ(textures[2]->height, 2);
+    EXPECT_EQ(textures[3], def);
+    EXPECT_EQ(textures[4], def);
+    EXPECT_EQ(renderer->textureCount(), before + 2);
+    EXPECT_TRUE(batch.take().empty());
+    EXPECT_EQ(renderer->releaseTexture(textures[0]), 1);
+    EXPECT_EQ(renderer->releaseTexture(textures[2]), 1);
+    for (const auto& f : files)
+        std::remove(f.path.c_str());
 }
 
 // The loader thread creates and releases textures while the main thread
