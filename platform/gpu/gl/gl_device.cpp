@@ -52,6 +52,24 @@ void main()
 }
 )";
 
+// Copies the target into a window of its size, pixel for pixel.
+const char* const kCopyVertexShader = R"(#version 330 core
+void main()
+{
+    // One triangle over the whole window.
+    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragmentShader = R"(#version 330 core
+uniform sampler2D uTarget;
+out vec4 outColor;
+void main()
+{
+    outColor = texelFetch(uTarget, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 GLuint compileShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
@@ -65,6 +83,35 @@ GLuint compileShader(GLenum kind, const char* source)
         return 0;
     }
     return shader;
+}
+
+// 0 when either stage does not compile or the two do not link.
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs)
+    {
+        if (vs)
+            glDeleteShader(vs);
+        if (fs)
+            glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 class GlTexture final : public Texture
@@ -208,6 +255,7 @@ class GlDevice final : public Device
     bool queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels);
     void runPending(bool releases);
     void renderFrame();
+    void copyToWindow();
     static int watchWindowEvents(void* device, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
@@ -223,8 +271,12 @@ class GlDevice final : public Device
     GLint m_transformLocation = -1;
     GLint m_texturedLocation = -1;
     GLuint m_vao = 0;
+    GLuint m_copyProgram = 0;
+    GLuint m_copyVao = 0;
     GLuint m_framebuffer = 0;
-    GLuint m_colorBuffer = 0;
+    // A texture, so that presenting to a window of the same size is one
+    // draw that reads it (the blit's first use costs the driver far more).
+    GLuint m_colorTexture = 0;
     GLuint m_depthBuffer = 0;
     std::array<uint32_t, size_t(State::Count)> m_states{};
     std::array<std::array<float, 16>, 3> m_transforms{};
@@ -278,33 +330,24 @@ GlDevice::~GlDevice()
         glDeleteBuffers(1, &m_indexObject);
     if (m_vao)
         glDeleteVertexArrays(1, &m_vao);
+    if (m_copyVao)
+        glDeleteVertexArrays(1, &m_copyVao);
     if (m_program)
         glDeleteProgram(m_program);
+    if (m_copyProgram)
+        glDeleteProgram(m_copyProgram);
     SDL_GL_DeleteContext(m_context);
 }
 
 bool GlDevice::init(const PresentParams& params)
 {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs)
-    {
-        if (vs)
-            glDeleteShader(vs);
-        if (fs)
-            glDeleteShader(fs);
+    m_program = linkProgram(kVertexShader, kFragmentShader);
+    m_copyProgram = linkProgram(kCopyVertexShader, kCopyFragmentShader);
+    if (!m_program || !m_copyProgram)
         return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok)
-        return false;
+    glUseProgram(m_copyProgram);
+    glUniform1i(glGetUniformLocation(m_copyProgram, "uTarget"), 0);
+    glGenVertexArrays(1, &m_copyVao);
     m_transformLocation = glGetUniformLocation(m_program, "uTransform");
     m_texturedLocation = glGetUniformLocation(m_program, "uTextured");
     glUseProgram(m_program);
@@ -347,10 +390,13 @@ bool GlDevice::makeTarget(int width, int height)
     destroyTarget();
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glGenRenderbuffers(1, &m_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    glGenTextures(1, &m_colorTexture);
+    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     m_width = width;
     m_height = height;
@@ -362,11 +408,11 @@ void GlDevice::destroyTarget()
 {
     if (m_framebuffer)
         glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_colorBuffer)
-        glDeleteRenderbuffers(1, &m_colorBuffer);
+    if (m_colorTexture)
+        glDeleteTextures(1, &m_colorTexture);
     if (m_depthBuffer)
         glDeleteRenderbuffers(1, &m_depthBuffer);
-    m_framebuffer = m_colorBuffer = m_depthBuffer = 0;
+    m_framebuffer = m_colorTexture = m_depthBuffer = 0;
 }
 
 // The depth and stencil buffer is made for the first frame that tests depth;
@@ -464,10 +510,17 @@ bool GlDevice::present()
     if (!unchanged)
     {
         renderFrame();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          (windowWidth == m_width && windowHeight == m_height) ? GL_NEAREST : GL_LINEAR);
+        if (windowWidth == m_width && windowHeight == m_height)
+        {
+            copyToWindow();
+        }
+        else
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_window);
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         m_shownWidth = windowWidth;
@@ -479,6 +532,25 @@ bool GlDevice::present()
     m_inScene = false;
     runPending(true);
     return true;
+}
+
+// The target into the window's back buffer, pixel for pixel: one draw
+// without blending that fetches each pixel as it is.
+void GlDevice::copyToWindow()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_width, m_height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(m_copyProgram);
+    glBindVertexArray(m_copyVao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+    glBindSampler(0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 // Draws the recorded commands not drawn yet into the target: the frame's
