@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "engine/gui/button.h"
+#include "engine/gui/image.h"
 #include "engine/gui/label.h"
 #include "engine/gui/window_simple.h"
 #include "game/logic/edition_store.h"
@@ -178,6 +180,49 @@ TEST_F(SampleWindows, TheFirstWindowsAreDrawnWithTheSampleArt)
     manager.closeAll(true);
     EXPECT_FALSE(title->isOpen());
     EXPECT_FALSE(manager.find("window_background")->getBackground()->holdsTexture());
+}
+
+// Draw levels group a level's pictures by texture, which can reorder them:
+// a window's backdrop (a picture listed before any text or button) must
+// still be drawn before the texts and buttons the file puts over it, or it
+// covers them.
+TEST_F(SampleWindows, EveryBackdropStaysBehindWhatTheFilePutsOverIt)
+{
+    const auto isTextOrButton = [](KES::KC_GUI_OBJECT* widget)
+    {
+        return dynamic_cast<KES::KC_GUI_WLABEL*>(widget) != nullptr ||
+               dynamic_cast<KES::KC_GUI_BUTTON5*>(widget) != nullptr;
+    };
+    for (const char* edition : {"pairs", "chain", "bowling"})
+        for (const char* key : {"scenes", "gameplay_windows"})
+        {
+            KES::gPlist settings;
+            gEditionStore.getEditions().getDict(settings, edition);
+            m_manager =
+                std::make_unique<KCWindowManager>(&simpleWindowFactory, gGameContext::getStringTable());
+            ASSERT_TRUE(m_manager->loadWindowList(settings.getString(key))) << edition << " " << key;
+            for (KCWindow* window : m_manager->getAllWindows())
+            {
+                SCOPED_TRACE(std::string(edition) + " " + window->getName());
+                KCGuiRoot* gui = window->getGuiRoot();
+                const std::vector<KES::KC_GUI_OBJECT*>& children = gui->getRoot()->getChildren();
+                const auto firstOver = std::find_if(children.begin(), children.end(), isTextOrButton);
+                const auto backdrop =
+                    std::find_if(children.begin(), firstOver,
+                                 [](KES::KC_GUI_OBJECT* child)
+                                 { return dynamic_cast<KES::KC_GUI_IMAGE*>(child) != nullptr; });
+                if (backdrop == firstOver || gui->getDrawLevels().empty())
+                    continue;
+                const std::vector<KES::KC_GUI_OBJECT*>& level = gui->getDrawLevels().front();
+                const auto drawnAt = [&](KES::KC_GUI_OBJECT* widget)
+                { return std::find(level.begin(), level.end(), widget) - level.begin(); };
+                for (auto over = firstOver; over != children.end(); ++over)
+                    if (isTextOrButton(*over))
+                    {
+                        EXPECT_LT(drawnAt(*backdrop), drawnAt(*over)) << "widget " << (*over)->getId();
+                    }
+            }
+        }
 }
 
 // An edition may load its own file for a menu window, but the game asks
