@@ -97,6 +97,8 @@ bool gcGameplay::loadLevel(const std::string& resourceName)
     m_multiplier.reset();
     publishLevelValues();
     m_levelLoaded = m_board->loadLevel(document->child("level"));
+    // The HUD shows the level's target count beside the count removed.
+    m_values.setInt("target_count", m_board->getTargetCount());
     resources->release(document);
     m_hud->showAll();
     return m_levelLoaded;

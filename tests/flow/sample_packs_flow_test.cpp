@@ -151,8 +151,15 @@ TEST_F(SamplePacks, TheZippedPackIsFoundAndItsFirstLevelIsWon)
     EXPECT_EQ(packs()->getCurrentLevel(), 0);
     EXPECT_GT(board().getTargetCount(), 0);
 
-    // An armed joker is marked on its button until a card takes it.
+    // The target star tells how many targets the level has.
     ASSERT_TRUE(settled());
+    KCWindow* progress = gameplay()->hud().find("HUD_progress");
+    ASSERT_NE(progress, nullptr);
+    auto* total = dynamic_cast<KES::KC_GUI_WLABEL*>(progress->getGuiRoot()->findById(6));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->getText(), std::to_wstring(board().getTargetCount()));
+
+    // An armed joker is marked on its button until a card takes it.
     KCWindow* buttons = gameplay()->hud().find("HUD_buttons");
     ASSERT_NE(buttons, nullptr);
     KES::KC_GUI_OBJECT* armedMark = buttons->getGuiRoot()->findById(18);
