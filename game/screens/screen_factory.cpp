@@ -75,8 +75,8 @@ struct FactoryEntry
     KCWindow* (*create)();
 };
 
-// First match wins; the order matters only for that rule. Screens whose
-// classes are not built yet are left out, so their files make no window.
+// First match wins; the order matters only for that rule. A type found
+// neither here nor in the registry makes no window.
 const FactoryEntry kFactory[] = {
     {"SG_WINDOW_TITLE_TOP", &make<SG_WINDOW_TITLE_TOP>},
     {"SG_WINDOW_TITLE", &make<SG_WINDOW_TITLE>},
