@@ -100,9 +100,11 @@ class OptionsFlow : public BoardFlow
     {
         auto* pages = widget<KCGUI_PageNumber>(30);
         ASSERT_NE(pages, nullptr);
+        // Read before the click: on a busy machine the turn can be over by
+        // the time the click's frames have run.
+        const int page = options()->getCardBacks().getCurrentPage();
         const KES::KS_POINT p = centre(pages->getNextButton());
         clickAt(p.x, p.y);
-        const int page = options()->getCardBacks().getCurrentPage();
         EXPECT_TRUE(until([&] { return options()->getCardBacks().getCurrentPage() == page + 1; }, 120));
     }
 
