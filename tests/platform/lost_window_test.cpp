@@ -58,8 +58,11 @@ TEST(LostWindow, AWindowDestroyedFromOutsideIsACloseRequest)
             XSync(other, False);
             XCloseDisplay(other);
 
+            // The server's answer comes when it comes on a busy machine: the
+            // deadline only ends a run that would never see it.
             bool closed = false;
-            for (int i = 0; i < 200 && !closed; ++i)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            for (int i = 0; !closed && std::chrono::steady_clock::now() < deadline; ++i)
             {
                 // A request on the window that is gone, as a frame's title
                 // or swap would make.
