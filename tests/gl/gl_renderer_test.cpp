@@ -332,6 +332,45 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
     expectPixel(pixels, 64, 32, 32, 0xFF00FF00u);
 }
 
+// A frame that differs from the one on screen in one small moving draw is
+// drawn again only where that draw was and is; under and over it are other
+// blended layers, and the picture must come out as a whole redraw makes it.
+TEST_F(GlRendererTest, MovedDrawIsRedrawnOnlyWhereItWasAndIsAndExactly)
+{
+    const std::string png = pngOf(2, 2, kChecker);
+    KES::KS_TEXTURE* checker = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+    ASSERT_NE(checker, renderer->getDefaultTexture());
+    // hidden: one more draw, under the opaque background, so the frame does
+    // not match the one before command for command and is drawn whole.
+    const auto scene = [&](float movingX, bool hidden)
+    {
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        if (hidden)
+            draw(quad(0, 0, 64, 64, 0xFFFF00FFu), nullptr, kUntextured);
+        draw(quad(0, 0, 1024, 768, 0xFFFFFFFFu, 6.0f), checker, KCRenderer::kDefaultWord);
+        draw(quad(100, 100, 300, 200, 0x80FF0000u), nullptr, kUntextured);
+        draw(quad(movingX, 150, 64, 64, 0xA000FF00u), checker, KCRenderer::kDefaultWord);
+        draw(quad(120, 120, 200, 100, 0x600000FFu), nullptr, kUntextured);
+        renderer->endFrame();
+        return renderer->getDevice()->readPixels(0, 0, 1024, 768);
+    };
+    const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    };
+    const std::vector<uint32_t> wholeThere = scene(260.0f, true);
+    const std::vector<uint32_t> wholeHere = scene(140.0f, false);
+    ASSERT_EQ(wholeThere.size(), size_t(1024 * 768));
+    EXPECT_GT(differing(wholeThere, wholeHere), 0u);
+    // Each of these differs from the frame before in the moving draw only.
+    EXPECT_EQ(differing(scene(260.0f, false), wholeThere), 0u);
+    EXPECT_EQ(differing(scene(140.0f, false), wholeHere), 0u);
+    EXPECT_EQ(renderer->releaseTexture(checker), 1);
+}
+
 // The depth buffer is made for the first frame that tests depth; that frame
 // draws as any other.
 TEST_F(GlRendererTest, FirstDepthTestedFrameDraws)

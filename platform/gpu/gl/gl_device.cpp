@@ -254,7 +254,8 @@ class GlDevice final : public Device
     static void makeResident(GlTexture* texture);
     bool queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels);
     void runPending(bool releases);
-    void renderFrame();
+    // clip: only those pixels are drawn (the rest holds the frame on screen).
+    void renderFrame(const GlFrame::Box* clip = nullptr);
     void copyToWindow();
     static int watchWindowEvents(void* device, SDL_Event* event);
 
@@ -509,7 +510,15 @@ bool GlDevice::present()
     const bool unchanged = !damaged && m_renderedCommands == 0 && m_frame.sameAs(m_shown);
     if (!unchanged)
     {
-        renderFrame();
+        // The target still holds the frame on screen: when only some draws
+        // changed, only the pixels they cover (before and now) are drawn
+        // again, every command clipped to them, so they come out as a
+        // whole redraw would make them.
+        GlFrame::Box box;
+        const bool partial = !damaged && m_renderedCommands == 0 &&
+                             m_frame.damageAgainst(m_shown, m_width, m_height, box) &&
+                             int64_t(box.x1 - box.x0) * (box.y1 - box.y0) * 2 < int64_t(m_width) * m_height;
+        renderFrame(partial ? &box : nullptr);
         if (windowWidth == m_width && windowHeight == m_height)
         {
             copyToWindow();
@@ -556,7 +565,7 @@ void GlDevice::copyToWindow()
 // Draws the recorded commands not drawn yet into the target: the frame's
 // vertices and indices go to GL in one upload each, then every command runs
 // with the states it recorded.
-void GlDevice::renderFrame()
+void GlDevice::renderFrame(const GlFrame::Box* clip)
 {
     runPending(false);
     const std::vector<FrameCommand>& commands = m_frame.commands();
@@ -578,7 +587,15 @@ void GlDevice::renderFrame()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2),
                  indices.empty() ? nullptr : indices.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    if (clip)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    }
+    else
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
 
     const std::vector<const void*>& textures = m_frame.textures();
     const FrameCommand* last = nullptr;
@@ -651,6 +668,8 @@ void GlDevice::renderFrame()
             glDrawArrays(primitive, 0, GLsizei(c.count));
         last = &c;
     }
+    if (clip)
+        glDisable(GL_SCISSOR_TEST);
     m_renderedCommands = commands.size();
 }
 

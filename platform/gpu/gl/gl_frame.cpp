@@ -115,4 +115,108 @@ bool GlFrame::sameAs(const GlFrame& other) const
            (m_commands.empty() || std::memcmp(m_commands.data(), other.m_commands.data(),
                                               m_commands.size() * sizeof(FrameCommand)) == 0);
 }
+
+namespace
+{
+// The vertices a command reads: its own for a draw, those its indices reach
+// for an indexed draw (the copy starts at the lowest one).
+size_t verticesRead(const FrameCommand& c, const std::vector<uint16_t>& indices)
+{
+    if (c.kind != FrameCommand::IndexedDraw)
+        return c.count;
+    size_t highest = 0;
+    for (size_t i = c.indexOffset; i < size_t(c.indexOffset) + c.count; ++i)
+        highest = std::max(highest, size_t(indices[i]));
+    return highest + 1;
+}
+} // namespace
+
+bool GlFrame::sameCommand(size_t at, const GlFrame& other) const
+{
+    FrameCommand a = m_commands[at], b = other.m_commands[at];
+    if (m_textures[at] != other.m_textures[at])
+        return false;
+    const size_t vertices = verticesRead(a, m_indices);
+    if (a.kind != b.kind || a.count != b.count || a.stride != b.stride ||
+        verticesRead(b, other.m_indices) != vertices)
+        return false;
+    if (std::memcmp(m_vertices.data() + a.vertexOffset, other.m_vertices.data() + b.vertexOffset,
+                    vertices * a.stride) != 0)
+        return false;
+    if (a.kind == FrameCommand::IndexedDraw && !std::equal(m_indices.begin() + long(a.indexOffset),
+                                                           m_indices.begin() + long(a.indexOffset + a.count),
+                                                           other.m_indices.begin() + long(b.indexOffset)))
+        return false;
+    // Where the copies sit in each frame says nothing about the draw.
+    a.vertexOffset = b.vertexOffset = 0;
+    a.indexOffset = b.indexOffset = 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The draw's vertices through its transform, in target pixels, with a
+// margin of two pixels for filtering and the rasteriser's rounding.
+bool GlFrame::extendByPlace(size_t at, int width, int height, Box& box) const
+{
+    const FrameCommand& c = m_commands[at];
+    if (c.stride < 3 * sizeof(float))
+        return false;
+    const float* m = c.transform;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const size_t vertices = verticesRead(c, m_indices);
+    for (size_t v = 0; v < vertices; ++v)
+    {
+        float p[3];
+        std::memcpy(p, m_vertices.data() + c.vertexOffset + v * c.stride, sizeof p);
+        // Column-major, as the shader reads it.
+        const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+        const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        // Behind the eye, or not a number: the place is not known.
+        if (!(w > 1e-6f))
+            return false;
+        const float px = (x / w * 0.5f + 0.5f) * float(width), py = (y / w * 0.5f + 0.5f) * float(height);
+        if (!(px > -1e6f && px < 1e6f && py > -1e6f && py < 1e6f))
+            return false;
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    const int left = std::max(0, int(x0) - 2), bottom = std::max(0, int(y0) - 2);
+    const int right = std::min(width, int(x1) + 3), top = std::min(height, int(y1) + 3);
+    if (right <= left || top <= bottom)
+        return true;
+    if (box.empty())
+        box = Box{left, bottom, right, top};
+    else
+        box = Box{std::min(box.x0, left), std::min(box.y0, bottom), std::max(box.x1, right),
+                  std::max(box.y1, top)};
+    return true;
+}
+
+bool GlFrame::damageAgainst(const GlFrame& shown, int width, int height, Box& box) const
+{
+    box = Box();
+    if (m_commands.size() != shown.m_commands.size())
+        return false;
+    for (size_t i = 0; i < m_commands.size(); ++i)
+    {
+        const FrameCommand& a = m_commands[i];
+        const FrameCommand& b = shown.m_commands[i];
+        if (a.kind == FrameCommand::Clear || b.kind == FrameCommand::Clear)
+        {
+            if (std::memcmp(&a, &b, sizeof a) != 0)
+                return false;
+            continue;
+        }
+        // Depth written outside the box would be missed.
+        if (a.depthTest || b.depthTest)
+            return false;
+        if (sameCommand(i, shown))
+            continue;
+        if (!extendByPlace(i, width, height, box) || !shown.extendByPlace(i, width, height, box))
+            return false;
+    }
+    return true;
+}
 } // namespace plat::gpu

@@ -58,6 +58,17 @@ class GlFrame
                         int baseVertex, const Buffer& indices, int startIndex, int indexCount);
 
     bool sameAs(const GlFrame& other) const;
+    // The pixels of a width x height target (GL's rows, from the bottom)
+    // where this frame can differ from shown: the old and new places of
+    // every draw that changed. False when the two frames do not match
+    // command for command, or a changed draw's place is not known: then
+    // all of it must be drawn.
+    struct Box
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 past the last pixel
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    bool damageAgainst(const GlFrame& shown, int width, int height, Box& box) const;
     bool empty() const { return m_commands.empty(); }
 
     const std::vector<FrameCommand>& commands() const { return m_commands; }
@@ -67,6 +78,8 @@ class GlFrame
     const std::vector<uint16_t>& indices() const { return m_indices; }
 
   private:
+    bool sameCommand(size_t at, const GlFrame& other) const;
+    bool extendByPlace(size_t at, int width, int height, Box& box) const;
     bool invisible(const FrameCommand& command, size_t begin, size_t end) const;
     bool keep(const FrameCommand& command, const void* texture, size_t vertexBegin, size_t indexBegin);
 
