@@ -169,3 +169,19 @@ TEST(SampleLevelFiles, PackDescriptionsListTheirLevelsAndTheyExist)
         EXPECT_LE(description.attribute("score_2_win").as_int(), targets);
     }
 }
+
+// A bowling frame is marked a strike or a spare only when its balls make
+// ten, so some sample level must hold exactly ten targets for the frame
+// sheet's marks ever to be seen in play.
+TEST(SampleLevelFiles, SomeLevelHoldsTenTargets)
+{
+    int tens = 0;
+    for (const SampleLevel& level : sampleLevels())
+    {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((cardtest::sampleResources() / level.folder / level.file).c_str()));
+        if (gcLevelHeader::countTargets(doc.document_element()) == 10)
+            ++tens;
+    }
+    EXPECT_GT(tens, 0);
+}
