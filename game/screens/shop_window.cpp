@@ -192,18 +192,7 @@ void SG_WINDOW_SHOP::onGuiLoaded(const pugi::xml_node&)
 
 void SG_WINDOW_SHOP::onSettings(const pugi::xml_node& element)
 {
-    const pugi::xml_attribute texture = element.attribute("page_number");
-    if (!texture)
-        return;
-    m_dots.reset(new KCPageDots(texture.as_string()));
-    if (const pugi::xml_attribute pos = element.attribute("pos"))
-    {
-        KES::KS_POINTf at;
-        at.setFromText(pos.as_string());
-        m_dots->setPosition(at.x, at.y);
-    }
-    m_dots->setParentTransform(m_currentTransform);
-    m_dots->setPageCount(m_pages.getPageCount());
+    m_dots = makeSettingsPageDots(*this, m_pages, element);
 }
 
 void SG_WINDOW_SHOP::onOpen()

@@ -140,18 +140,7 @@ void gcWindow_Trophy::onGuiLoaded(const pugi::xml_node&)
 
 void gcWindow_Trophy::onSettings(const pugi::xml_node& element)
 {
-    const pugi::xml_attribute texture = element.attribute("page_number");
-    if (!texture)
-        return;
-    m_dots = std::make_unique<KCPageDots>(texture.value());
-    if (const pugi::xml_attribute pos = element.attribute("pos"))
-    {
-        KES::KS_POINTf at;
-        at.setFromText(pos.value());
-        m_dots->setPosition(at.x, at.y);
-    }
-    m_dots->setParentTransform(m_currentTransform);
-    m_dots->setPageCount(m_pages.getPageCount());
+    m_dots = makeSettingsPageDots(*this, m_pages, element);
 }
 
 void gcWindow_Trophy::updateArrows()

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/gui/page_dots.h"
 #include "engine/gui/pages.h"
 #include "engine/gui/window.h"
 
@@ -16,4 +17,22 @@ void attachPagesToWindow(KCWindow& window, KCPages& pages, const pugi::xml_node&
         return;
     window.addEventObject(&pages);
     attached = true;
+}
+
+std::unique_ptr<KCPageDots> makeSettingsPageDots(KCWindow& window, const KCPages& pages,
+                                                 const pugi::xml_node& element)
+{
+    const pugi::xml_attribute texture = element.attribute("page_number");
+    if (!texture)
+        return nullptr;
+    auto dots = std::make_unique<KCPageDots>(texture.as_string());
+    if (const pugi::xml_attribute pos = element.attribute("pos"))
+    {
+        KES::KS_POINTf at;
+        at.setFromText(pos.as_string());
+        dots->setPosition(at.x, at.y);
+    }
+    dots->setParentTransform(window.getCurrentTransform());
+    dots->setPageCount(pages.getPageCount());
+    return dots;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+class KCPageDots;
 class KCPages;
 class KCWindow;
 
@@ -13,3 +16,9 @@ class xml_node;
 // ("pos_x", "pos_y") when both are given, and becomes an event object of the
 // window the first time (attached remembers that).
 void attachPagesToWindow(KCWindow& window, KCPages& pages, const pugi::xml_node& element, bool& attached);
+
+// The page dots a window's settings element names ("page_number", the dots'
+// texture, and "pos"), moving with the window and counting its pages; null
+// without "page_number".
+std::unique_ptr<KCPageDots> makeSettingsPageDots(KCWindow& window, const KCPages& pages,
+                                                 const pugi::xml_node& element);
