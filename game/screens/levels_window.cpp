@@ -20,6 +20,7 @@
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
 #include "game/screens/label_lookup.h"
+#include "game/screens/localized_text.h"
 #include "game/screens/screen_factory.h"
 
 namespace
@@ -272,12 +273,7 @@ void SG_WINDOW_LEVEL::onShowBegin()
     m_background->acquireTexture();
     m_background->setHotSpot(4);
 
-    std::wstring name;
-    if (KCStringTable* strings = gGameContext::getStringTable())
-        strings->getWideFromString(name, pack->getNameInGame());
-    else
-        name = utf8ToWide(pack->getNameInGame());
-    setLabel(m_guiRoot, kPackNameLabel, name);
+    setLabel(m_guiRoot, kPackNameLabel, localizedOrKey(pack->getNameInGame()));
     if (record)
         setLabel(m_guiRoot, kPackScoreLabel, std::to_wstring(record->getScore()));
 }

@@ -21,6 +21,7 @@
 #include "game/logic/store_item.h"
 #include "game/screens/game_action.h"
 #include "game/screens/label_lookup.h"
+#include "game/screens/localized_text.h"
 #include "game/screens/window_pages.h"
 
 namespace
@@ -28,16 +29,6 @@ namespace
 
 // The provider whose offer wall the shop may have opened.
 constexpr int kOfferwallProvider = 9;
-
-std::wstring localized(const std::string& key)
-{
-    std::wstring text;
-    if (KCStringTable* strings = gGameContext::getStringTable())
-        strings->getWideFromString(text, key);
-    else
-        text = utf8ToWide(key);
-    return text;
-}
 
 bool levelInPlay()
 {
@@ -70,7 +61,7 @@ void gPages_Shop_Item::updateFromCatalogue()
     auto* buy = dynamic_cast<KES::KC_GUI_BUTTON5*>(m_gui ? m_gui->findById(kBuyButton) : nullptr);
     if (m_storeItem)
     {
-        m_annotation = localized(m_storeItem->getAnnotation());
+        m_annotation = localizedOrKey(m_storeItem->getAnnotation());
         m_price = m_storeItem->getPrice();
         m_priceText = std::to_string(m_price);
         m_image = m_storeItem->getImage();
@@ -99,7 +90,7 @@ void gPages_Shop_Item::fill()
 {
     if (!m_type.empty())
         if (KES::KC_GUI_WLABEL* label = labelOf(m_gui, kTypeLabel))
-            label->setText(localized(m_type));
+            label->setText(localizedOrKey(m_type));
     if (!m_annotation.empty())
         if (KES::KC_GUI_WLABEL* label = labelOf(m_gui, kAnnotationLabel))
             label->setText(m_annotation);

@@ -12,9 +12,6 @@ class KC_GUI_WLABEL;
 // What the trophy screens show of a trophy, in one place for the pages and
 // the earned-trophy popup.
 
-// The game's localised text of a key; empty without a string table.
-std::wstring localizedText(const std::string& key);
-
 // The image takes the picture's texture and the part of it the picture
 // shows; nothing for a null image.
 void showPicture(KES::KC_GUI_IMAGE* image, KES::G_ANIMATION& picture);

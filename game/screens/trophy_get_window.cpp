@@ -8,6 +8,7 @@
 #include "game/logic/game.h"
 #include "game/logic/trophy.h"
 #include "game/screens/game_action.h"
+#include "game/screens/localized_text.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/trophy_display.h"
 

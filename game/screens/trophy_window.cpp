@@ -10,6 +10,7 @@
 #include "engine/gui/page_dots.h"
 #include "game/logic/game_context.h"
 #include "game/logic/trophy.h"
+#include "game/screens/localized_text.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/trophy_display.h"
 #include "game/screens/window_pages.h"

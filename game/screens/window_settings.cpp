@@ -2,9 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/text.h"
-#include "engine/data/string_table.h"
-#include "game/logic/game_context.h"
+#include "game/screens/localized_text.h"
 
 void readKeyValueSettings(const pugi::xml_node& element, std::map<std::string, std::string>& out)
 {
@@ -20,10 +18,5 @@ std::wstring localizedSetting(const std::map<std::string, std::string>& settings
 {
     const auto it = settings.find(key);
     const std::string value = it == settings.end() ? std::string() : it->second;
-    std::wstring out;
-    if (KCStringTable* strings = gGameContext::getStringTable())
-        strings->getWideFromString(out, value);
-    else
-        out = utf8ToWide(value);
-    return out;
+    return localizedOrKey(value);
 }

@@ -10,6 +10,7 @@
 #include "game/logic/player.h"
 #include "game/logic/trophy.h"
 #include "game/screens/help_credits_windows.h"
+#include "game/screens/localized_text.h"
 #include "game/screens/title_window.h"
 #include "game/screens/trophy_display.h"
 #include "game/screens/trophy_get_window.h"
