@@ -102,6 +102,10 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource)
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached and deleted, the stages free their compiled code; the
+    // linked program keeps its own.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
