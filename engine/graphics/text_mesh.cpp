@@ -1,6 +1,7 @@
 #include "engine/graphics/text_mesh.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <pugixml.hpp>
 
@@ -18,26 +19,149 @@ void setCorner(KS_VERTEX& vertex, float x, float y, float u, float v)
     vertex.z = 0.0f;
     vertex.setUV(u, v);
 }
+
+// Appends one attribute to a font's key: "v", the value and a NUL when
+// present (a value holds no NUL), "m" when missing, so that two keys are
+// equal only for the same values in the same places.
+void appendAttribute(std::string& key, const pugi::xml_node& node, const char* name)
+{
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+    {
+        key += 'm';
+        return;
+    }
+    key += 'v';
+    key += attribute.value();
+    key += '\0';
+}
+
+// Everything load reads from a font document, as it stands there: two
+// documents with the same key give the same glyphs, kerning and metrics.
+std::string fontKey(const pugi::xml_node& root)
+{
+    std::string key;
+    appendAttribute(key, root.child("info"), "face");
+    const pugi::xml_node common = root.child("common");
+    for (const char* name : {"lineHeight", "base", "scaleW", "scaleH"})
+        appendAttribute(key, common, name);
+    for (pugi::xml_node c = root.child("chars").first_child(); c; c = c.next_sibling())
+    {
+        if (c.type() != pugi::node_element)
+            continue;
+        key += 'c';
+        for (const char* name : {"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance"})
+            appendAttribute(key, c, name);
+    }
+    for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling())
+    {
+        if (k.type() != pugi::node_element)
+            continue;
+        key += 'k';
+        for (const char* name : {"first", "second", "amount"})
+            appendAttribute(key, k, name);
+    }
+    return key;
+}
 } // namespace
+
+// The glyph owners in use, by font key. An entry goes when the last mesh
+// holding its owner lets go; a font loaded again after that (its document
+// collected and read anew, say) is read again.
+class G_TEXT_MESH::FontCache
+{
+  public:
+    static FontCache& instance()
+    {
+        // Never destroyed: a mesh destroyed during static destruction still
+        // hands its font back here.
+        static FontCache* cache = new FontCache();
+        return *cache;
+    }
+
+    std::shared_ptr<const G_TEXT_MESH> acquire(const pugi::xml_node& root)
+    {
+        std::string key = fontKey(root);
+        if (std::shared_ptr<const G_TEXT_MESH> font = find(key))
+            return font;
+        // Read outside the lock; a font another thread entered meanwhile
+        // wins, and the one read here goes again (outside the lock too, as
+        // its release takes it).
+        auto owner = std::make_unique<G_TEXT_MESH>();
+        owner->readFont(root);
+        const G_TEXT_MESH* raw = owner.get();
+        std::shared_ptr<const G_TEXT_MESH> font(owner.release(),
+                                                [](const G_TEXT_MESH* gone) { instance().forget(gone); });
+        std::lock_guard<std::mutex> guard(m_lock);
+        Entry& entry = m_fonts[std::move(key)];
+        if (std::shared_ptr<const G_TEXT_MESH> entered = entry.font.lock())
+            return entered;
+        entry.owner = raw;
+        entry.font = font;
+        return font;
+    }
+
+    size_t size()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_fonts.size();
+    }
+
+  private:
+    struct Entry
+    {
+        const G_TEXT_MESH* owner = nullptr;
+        std::weak_ptr<const G_TEXT_MESH> font;
+    };
+
+    std::shared_ptr<const G_TEXT_MESH> find(const std::string& key)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_fonts.find(key);
+        return it == m_fonts.end() ? nullptr : it->second.font.lock();
+    }
+
+    // The last holder of a font let go. Its entry may already hold a font
+    // read anew by another thread, which stays; the entry is matched by
+    // owner and goes before the owner is deleted, so a new owner at the
+    // same address cannot be taken for this one.
+    void forget(const G_TEXT_MESH* owner)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it)
+            {
+                if (it->second.owner == owner)
+                {
+                    m_fonts.erase(it);
+                    break;
+                }
+            }
+        }
+        delete owner;
+    }
+
+    std::mutex m_lock;
+    std::map<std::string, Entry> m_fonts;
+};
+
+size_t G_TEXT_MESH::sharedFontCount()
+{
+    return FontCache::instance().size();
+}
 
 G_TEXT_MESH::G_TEXT_MESH() = default;
 
 G_TEXT_MESH::~G_TEXT_MESH()
 {
     clear();
-}
-
-void G_TEXT_MESH::clearGlyphs()
-{
     for (auto& entry : m_glyphs)
         delete entry.second;
-    m_glyphs.clear();
 }
 
 void G_TEXT_MESH::clear()
 {
-    if (m_loaded)
-        clearGlyphs();
+    m_glyphOwner.reset();
     m_color = KS_COLOR();
     m_hotSpot = 4;
     m_loaded = false;
@@ -47,11 +171,27 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
 {
     if (!document || !texture)
         return false;
-    clearGlyphs();
-    m_loaded = false;
+    // The font held so far is let go by the assignment, after the new one
+    // is in hand: reloading with the same font keeps its glyphs.
+    m_glyphOwner = FontCache::instance().acquire(document->first_child());
     m_texture = texture;
+    copyMetrics(*m_glyphOwner);
+    reserve(capacity);
+    m_loaded = true;
+    return true;
+}
 
-    const pugi::xml_node root = document->first_child();
+void G_TEXT_MESH::copyMetrics(const G_TEXT_MESH& font)
+{
+    m_face = font.m_face;
+    m_lineHeight = font.m_lineHeight;
+    m_base = font.m_base;
+    m_scaleWidth = font.m_scaleWidth;
+    m_scaleHeight = font.m_scaleHeight;
+}
+
+void G_TEXT_MESH::readFont(const pugi::xml_node& root)
+{
     m_face = root.child("info").attribute("face").as_string();
     const pugi::xml_node common = root.child("common");
     m_lineHeight = common.attribute("lineHeight").as_uint();
@@ -70,7 +210,7 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
         const unsigned id = c.attribute("id").as_uint();
         if (m_glyphs.count(id))
             continue;
-        KS_FONT_GLYPH* glyph = new KS_FONT_GLYPH();
+        auto glyph = std::make_unique<KS_FONT_GLYPH>();
         glyph->font = this;
         const unsigned x = c.attribute("x").as_uint();
         const unsigned y = c.attribute("y").as_uint();
@@ -83,7 +223,7 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
         glyph->top = float(y) / sh;
         glyph->right = float(x + glyph->width) / sw;
         glyph->bottom = float(y + glyph->height) / sh;
-        m_glyphs[id] = glyph;
+        m_glyphs[id] = glyph.release();
     }
     for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling())
     {
@@ -99,14 +239,18 @@ bool G_TEXT_MESH::load(const pugi::xml_document* document, KS_TEXTURE* texture, 
             continue;
         it->second->kerning.emplace(first, amount);
     }
-    reserve(capacity);
     m_loaded = true;
-    return true;
 }
 
 void G_TEXT_MESH::reserve(unsigned n)
 {
-    const size_t quads = size_t(n) + 1;
+    m_capacity = n;
+}
+
+void G_TEXT_MESH::growQuads(size_t quads)
+{
+    if (m_vertices.size() >= quads * 4)
+        return;
     KS_VERTEX white;
     m_vertices.resize(quads * 4, white);
     const size_t oldQuads = m_indices.size() / 6;
@@ -122,13 +266,13 @@ void G_TEXT_MESH::reserve(unsigned n)
         q[4] = uint16_t(base + 2);
         q[5] = uint16_t(base + 3);
     }
-    m_textBuffer.resize(quads);
 }
 
 const KS_FONT_GLYPH* G_TEXT_MESH::findGlyph(unsigned code) const
 {
-    auto it = m_glyphs.find(code);
-    return it == m_glyphs.end() ? nullptr : it->second;
+    const GlyphMap& table = glyphs();
+    auto it = table.find(code);
+    return it == table.end() ? nullptr : it->second;
 }
 
 unsigned G_TEXT_MESH::lineWidth(const std::wstring& text) const
@@ -171,8 +315,10 @@ int G_TEXT_MESH::layout(const wchar_t* text, size_t length)
 {
     if (!m_loaded || !text)
         return 0;
-    if (m_vertices.size() < (length + 1) * 4)
-        reserve(unsigned(length));
+    // A text longer than the room widens it, as reserve would.
+    if (length > m_capacity)
+        m_capacity = unsigned(length);
+    growQuads(length + 1);
 
     size_t breaks = 0;
     for (size_t i = 0; i < length; ++i)
@@ -246,8 +392,8 @@ int G_TEXT_MESH::drawFormatList(float x, float y, const wchar_t* format, const K
 {
     if (!m_loaded)
         return 0;
-    if (m_textBuffer.empty())
-        reserve(0);
+    if (m_textBuffer.size() != size_t(m_capacity) + 1)
+        m_textBuffer.resize(size_t(m_capacity) + 1);
     const int result = vformatWide(m_textBuffer.data(), m_textBuffer.size(), format, args, argCount);
     if (result == 0 || result == -1)
         return result;

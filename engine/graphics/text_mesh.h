@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 namespace pugi
 {
 class xml_document;
-}
+class xml_node;
+} // namespace pugi
 
 namespace KES
 {
@@ -22,7 +24,9 @@ class G_TEXT_MESH;
 
 // One glyph of a bitmap font: its rectangle in the page (as texture
 // coordinates), its placement offsets and advance, and the kerning amounts
-// to add before it, keyed by the character that precedes it.
+// to add before it, keyed by the character that precedes it. `font` is the
+// font that owns the glyph: the one glyph table every text mesh loaded from
+// the same font document draws with (see G_TEXT_MESH::getGlyphOwner).
 struct KS_FONT_GLYPH
 {
     G_TEXT_MESH* font = nullptr;
@@ -43,6 +47,12 @@ struct KS_FONT_GLYPH
 // sequence. A text is laid out with kerning, line breaks and a 3x3
 // alignment (hot spot) and handed to the renderer as one indexed batch (a
 // text too long for the renderer's buffers goes in several).
+//
+// The glyphs and kerning pairs are read once per font: every mesh loaded
+// from a document of the same content (every label in one font, say) holds
+// the same immutable glyph owner, which goes when the last mesh using it is
+// cleared, reloaded or destroyed. Meshes may load on one thread while
+// others draw on another.
 class G_TEXT_MESH
 {
   public:
@@ -59,7 +69,10 @@ class G_TEXT_MESH
     bool load(const pugi::xml_document* document, KS_TEXTURE* texture, unsigned capacity);
     // Drops the glyphs; colour white, hot spot 4, not loaded.
     void clear();
-    // Room for n characters.
+    // Room for n characters. The vertex and index arrays are grown by the
+    // first layout that needs them (a label that is never shown holds
+    // none) and then kept, so drawing the same text again allocates
+    // nothing.
     void reserve(unsigned n);
 
     // Formats with typed arguments (a directive that does not fit its
@@ -103,14 +116,27 @@ class G_TEXT_MESH
     uint32_t getStateWord() const { return m_stateWord; }
     void setStateWord(uint32_t word) { m_stateWord = word; }
     const KS_FONT_GLYPH* findGlyph(unsigned code) const;
-    size_t glyphCount() const { return m_glyphs.size(); }
-    // Characters of room (the text buffer holds one more).
-    unsigned getCapacity() const { return m_textBuffer.empty() ? 0u : unsigned(m_textBuffer.size() - 1); }
+    size_t glyphCount() const { return glyphs().size(); }
+    // The font that owns the glyphs this mesh draws with (null when not
+    // loaded); shared by every mesh loaded from the same font content.
+    const G_TEXT_MESH* getGlyphOwner() const { return m_glyphOwner.get(); }
+    // Fonts whose glyphs are held by some mesh now.
+    static size_t sharedFontCount();
+    // Characters of room for a formatted text.
+    unsigned getCapacity() const { return m_capacity; }
     const std::vector<KS_VERTEX>& getVertices() const { return m_vertices; }
     const std::vector<uint16_t>& getIndices() const { return m_indices; }
 
   private:
-    void clearGlyphs();
+    using GlyphMap = std::map<unsigned, KS_FONT_GLYPH*>;
+    class FontCache;
+
+    const GlyphMap& glyphs() const { return m_glyphOwner ? m_glyphOwner->m_glyphs : m_glyphs; }
+    // Fills this mesh, as a glyph owner, from the document's root element.
+    void readFont(const pugi::xml_node& root);
+    void copyMetrics(const G_TEXT_MESH& font);
+    // Vertex and index room for n quads.
+    void growQuads(size_t n);
     float lineStartX(const wchar_t* line, size_t length) const;
     // Colours the laid-out quads, places the block at (x, y) and hands it
     // to the renderer.
@@ -122,7 +148,10 @@ class G_TEXT_MESH
     unsigned m_scaleWidth = 0;
     unsigned m_scaleHeight = 0;
     KS_TEXTURE* m_texture = nullptr;
-    std::map<unsigned, KS_FONT_GLYPH*> m_glyphs;
+    // Filled only in a glyph owner, which owns the glyphs; a mesh that
+    // draws holds its owner instead.
+    GlyphMap m_glyphs;
+    std::shared_ptr<const G_TEXT_MESH> m_glyphOwner;
     bool m_loaded = false;
     KS_COLOR m_color;
     int m_hotSpot = 4;
@@ -130,6 +159,7 @@ class G_TEXT_MESH
     KS_TRANSFORM3 m_transform;
     std::vector<KS_VERTEX> m_vertices;
     std::vector<uint16_t> m_indices;
+    unsigned m_capacity = 0;
     std::vector<wchar_t> m_textBuffer;
 };
 

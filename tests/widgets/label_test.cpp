@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/gui/label.h"
@@ -75,6 +76,33 @@ TEST_F(Labels, LoadsTheFontOnceThenOnlyRebindsItsTexture)
     label.loadResources();
     EXPECT_EQ(textureReferences(), 1);
     EXPECT_EQ(drawnQuads(label), 2);
+}
+
+TEST_F(Labels, LabelsOfOneFontShareItsGlyphsAcrossACollectedDocument)
+{
+    const size_t before = KES::G_TEXT_MESH::sharedFontCount();
+    auto first = std::make_unique<KC_GUI_WLABEL>(1, "font.xml", "font.tga", L"Hi");
+    auto second = std::make_unique<KC_GUI_WLABEL>(2, "font.xml", "font.tga", L"There");
+    first->loadResources();
+    second->loadResources();
+    const KES::G_TEXT_MESH* font = first->getMesh().getGlyphOwner();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(second->getMesh().getGlyphOwner(), font);
+    EXPECT_EQ(KES::G_TEXT_MESH::sharedFontCount(), before + 1);
+
+    // The document is unloaded and read anew for a later label: same font.
+    m_manager->collectGarbage();
+    ASSERT_FALSE(m_manager->findEntry("font.xml")->m_loaded);
+    KC_GUI_WLABEL third(3, "font.xml", "font.tga", L"Again");
+    third.loadResources();
+    EXPECT_EQ(third.getMesh().getGlyphOwner(), font);
+    EXPECT_EQ(drawnQuads(third), 5);
+
+    first.reset();
+    second.reset();
+    EXPECT_EQ(third.getMesh().getGlyphOwner(), font);
+    EXPECT_EQ(drawnQuads(third), 5);
+    EXPECT_EQ(KES::G_TEXT_MESH::sharedFontCount(), before + 1);
 }
 
 TEST_F(Labels, LayoutColourHotSpotAndLineHeightSurviveTheFirstLoad)

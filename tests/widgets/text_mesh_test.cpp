@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <pugixml.hpp>
 
@@ -130,14 +133,209 @@ TEST(TextMesh, FirstLoadKeepsColourAndHotSpotSetBeforeIt)
     EXPECT_FALSE(mesh.isLoaded());
 }
 
-TEST(TextMesh, ReserveFillsTheQuadIndexPattern)
+TEST(TextMesh, RoomIsTakenByTheFirstLayoutThatNeedsIt)
 {
-    G_TEXT_MESH mesh;
-    mesh.reserve(2);
+    Font f(2);
+    EXPECT_EQ(f.mesh.getCapacity(), 2u);
+    // A mesh that has drawn nothing holds no vertices.
+    EXPECT_TRUE(f.mesh.getVertices().empty());
+    EXPECT_TRUE(f.mesh.getIndices().empty());
+
+    ASSERT_EQ(f.mesh.layout(L"AB", 2), 2);
     const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
-    EXPECT_EQ(mesh.getIndices(), expected);
-    EXPECT_EQ(mesh.getVertices().size(), 12u);
-    EXPECT_EQ(mesh.getCapacity(), 2u);
+    EXPECT_EQ(f.mesh.getIndices(), expected);
+    EXPECT_EQ(f.mesh.getVertices().size(), 12u);
+
+    // A shorter text reuses the room; a longer one grows it, the index
+    // pattern going on where it stopped.
+    const KES::KS_VERTEX* room = f.mesh.getVertices().data();
+    ASSERT_EQ(f.mesh.layout(L"A", 1), 1);
+    EXPECT_EQ(f.mesh.getVertices().data(), room);
+    ASSERT_EQ(f.mesh.layout(L"ABAB", 4), 4);
+    EXPECT_EQ(f.mesh.getCapacity(), 4u);
+    const std::vector<uint16_t>& indices = f.mesh.getIndices();
+    ASSERT_EQ(indices.size(), 30u);
+    for (size_t k = 0; k < 5; ++k)
+    {
+        const std::vector<uint16_t> quad(indices.begin() + long(k * 6), indices.begin() + long(k * 6 + 6));
+        const uint16_t b = uint16_t(4 * k);
+        EXPECT_EQ(quad, (std::vector<uint16_t>{b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2),
+                                               uint16_t(b + 3)}))
+            << "quad " << k;
+    }
+}
+
+namespace
+{
+
+struct Corner
+{
+    float x, y, u, v;
+};
+
+// "CAB\nBA" at hot spot 0 in the fixture font: C's offsets, B pulled two
+// pixels into A's advance, the second line 20 down.
+const std::vector<Corner> kKernedCorners = {
+    {1, 2, 20 / 128.f, 0},  {11, 2, 30 / 128.f, 0},  {11, 18, 30 / 128.f, .25f}, {1, 18, 20 / 128.f, .25f},
+    {12, 0, 0, 0},          {22, 0, 10 / 128.f, 0},  {22, 16, 10 / 128.f, .25f}, {12, 16, 0, .25f},
+    {20, 0, 10 / 128.f, 0}, {30, 0, 20 / 128.f, 0},  {30, 16, 20 / 128.f, .25f}, {20, 16, 10 / 128.f, .25f},
+    {0, 20, 10 / 128.f, 0}, {10, 20, 20 / 128.f, 0}, {10, 36, 20 / 128.f, .25f}, {0, 36, 10 / 128.f, .25f},
+    {10, 20, 0, 0},         {20, 20, 10 / 128.f, 0}, {20, 36, 10 / 128.f, .25f}, {10, 36, 0, .25f},
+};
+
+void expectCorners(const KES::KS_VERTEX* vertices, const std::vector<Corner>& corners)
+{
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "vertex " << i);
+        EXPECT_FLOAT_EQ(vertices[i].x, corners[i].x);
+        EXPECT_FLOAT_EQ(vertices[i].y, corners[i].y);
+        EXPECT_FLOAT_EQ(vertices[i].z, 0.0f);
+        EXPECT_FLOAT_EQ(vertices[i].u, corners[i].u);
+        EXPECT_FLOAT_EQ(vertices[i].v, corners[i].v);
+    }
+}
+
+std::string fixtureXml()
+{
+    return makeFontXml(20, 128, 64, kGlyphs, {{'A', 'B', -2}, {'A', 'B', 7}, {'A', 'Q', 3}});
+}
+
+} // namespace
+
+TEST(TextMeshFonts, MeshesOfOneFontShareOneGlyphTable)
+{
+    const size_t before = G_TEXT_MESH::sharedFontCount();
+    pugi::xml_document first;
+    pugi::xml_document second; // the same font read into another document
+    pugi::xml_document other;
+    first.load_string(fixtureXml().c_str());
+    second.load_string(fixtureXml().c_str());
+    other.load_string(makeFontXml(30, 128, 64, kGlyphs).c_str());
+    KES::KS_TEXTURE texture;
+    {
+        G_TEXT_MESH a;
+        G_TEXT_MESH b;
+        G_TEXT_MESH c;
+        ASSERT_TRUE(a.load(&first, &texture, 8));
+        ASSERT_TRUE(b.load(&second, &texture, 8));
+        ASSERT_TRUE(c.load(&other, &texture, 8));
+        EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before + 2);
+
+        const G_TEXT_MESH* font = a.getGlyphOwner();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(b.getGlyphOwner(), font);
+        EXPECT_NE(c.getGlyphOwner(), font);
+        EXPECT_EQ(b.findGlyph('B'), a.findGlyph('B'));
+        EXPECT_EQ(c.getLineHeight(), 30u);
+        EXPECT_EQ(a.getLineHeight(), 20u);
+
+        // A glyph's font is the table's owner: a loaded font of its own
+        // that measures and finds glyphs like every mesh drawing with it.
+        const KES::KS_FONT_GLYPH* glyph = a.findGlyph('B');
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->font, font);
+        EXPECT_EQ(glyph->font->findGlyph('B'), glyph);
+        EXPECT_TRUE(glyph->font->isLoaded());
+        EXPECT_EQ(glyph->font->getLineHeight(), 20u);
+        EXPECT_EQ(glyph->font->lineWidth(L"DD\nA"), 100u);
+        EXPECT_EQ(glyph->font->glyphCount(), 8u);
+
+        // Each mesh keeps its own colour, hot spot and line height.
+        b.setLineHeight(40);
+        b.setHotSpot(2);
+        EXPECT_EQ(a.getLineHeight(), 20u);
+        EXPECT_EQ(a.getHotSpot(), 4);
+
+        // Reloading with another font moves the mesh to that font's table;
+        // the first stays for the mesh still using it.
+        ASSERT_TRUE(b.load(&other, &texture, 8));
+        EXPECT_EQ(b.getGlyphOwner(), c.getGlyphOwner());
+        EXPECT_EQ(b.getLineHeight(), 30u);
+        EXPECT_EQ(a.findGlyph('B'), glyph);
+        EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before + 2);
+
+        // The last mesh of a font letting go releases its table.
+        a.clear();
+        EXPECT_EQ(a.getGlyphOwner(), nullptr);
+        EXPECT_EQ(a.glyphCount(), 0u);
+        EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before + 1);
+    }
+    EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before);
+}
+
+TEST(TextMeshFonts, ADocumentReadAgainFindsItsFontAndNeverAnother)
+{
+    const size_t before = G_TEXT_MESH::sharedFontCount();
+    KES::KS_TEXTURE texture;
+    // One slot, so every document below sits at the same address, as a
+    // document freed by the resource manager and read again may.
+    std::optional<pugi::xml_document> slot;
+    slot.emplace();
+    slot->load_string(fixtureXml().c_str());
+    const pugi::xml_document* address = &*slot;
+    G_TEXT_MESH a;
+    ASSERT_TRUE(a.load(&*slot, &texture, 8));
+
+    slot.reset();
+    slot.emplace();
+    slot->load_string(fixtureXml().c_str());
+    G_TEXT_MESH same;
+    ASSERT_TRUE(same.load(&*slot, &texture, 8));
+    EXPECT_EQ(same.getGlyphOwner(), a.getGlyphOwner());
+
+    slot.reset();
+    slot.emplace();
+    ASSERT_EQ(&*slot, address);
+    // Same glyphs, one advance changed: a font of its own.
+    std::vector<TestGlyph> changed = kGlyphs;
+    changed[1].xAdvance = 11;
+    slot->load_string(makeFontXml(20, 128, 64, changed, {{'A', 'B', -2}}).c_str());
+    G_TEXT_MESH different;
+    ASSERT_TRUE(different.load(&*slot, &texture, 8));
+    EXPECT_NE(different.getGlyphOwner(), a.getGlyphOwner());
+    EXPECT_EQ(different.findGlyph('B')->xAdvance, 11u);
+    EXPECT_EQ(a.findGlyph('B')->xAdvance, 10u);
+    EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before + 2);
+}
+
+TEST(TextMeshFonts, LoadsOnOneThreadWhileAnotherDraws)
+{
+    const size_t before = G_TEXT_MESH::sharedFontCount();
+    pugi::xml_document doc;
+    doc.load_string(fixtureXml().c_str());
+    pugi::xml_document other;
+    other.load_string(makeFontXml(30, 128, 64, kGlyphs).c_str());
+    KES::KS_TEXTURE texture;
+    G_TEXT_MESH drawn;
+    ASSERT_TRUE(drawn.load(&doc, &texture, 8));
+    drawn.setHotSpot(0);
+
+    // The loader side takes and lets go of both fonts over and over, so the
+    // table of the second font is built and released many times while the
+    // first stays in use here.
+    std::atomic<bool> loaderFailed{false};
+    std::thread loader(
+        [&]
+        {
+            for (int round = 0; round < 300; ++round)
+            {
+                G_TEXT_MESH same;
+                G_TEXT_MESH another;
+                if (!same.load(&doc, &texture, 4) || !another.load(&other, &texture, 4) ||
+                    same.getGlyphOwner() != drawn.getGlyphOwner() || another.getLineHeight() != 30u ||
+                    another.lineWidth(L"AB") != 20u)
+                    loaderFailed = true;
+            }
+        });
+    for (int round = 0; round < 300; ++round)
+    {
+        ASSERT_EQ(drawn.layout(L"CAB\nBA", 6), 5);
+        expectCorners(drawn.getVertices().data(), kKernedCorners);
+    }
+    loader.join();
+    EXPECT_FALSE(loaderFailed);
+    EXPECT_EQ(G_TEXT_MESH::sharedFontCount(), before + 1);
 }
 
 class TextMeshDraw : public WidgetWorld
@@ -224,4 +422,39 @@ TEST_F(TextMeshDraw, ColourAndPositionReachTheVertices)
     std::memcpy(&first, record.vertices.data(), sizeof(first));
     EXPECT_EQ(first.color.toUint32(), 0x80FF0000u);
     EXPECT_EQ(f.mesh.getTransform().position.x, 5.0f);
+}
+
+TEST_F(TextMeshDraw, KernedTextIsTheSameThroughASharedTable)
+{
+    pugi::xml_document doc;
+    doc.load_string(fixtureXml().c_str());
+    KES::KS_TEXTURE texture;
+    G_TEXT_MESH a;
+    G_TEXT_MESH b;
+    ASSERT_TRUE(a.load(&doc, &texture, 8));
+    ASSERT_TRUE(b.load(&doc, &texture, 8));
+    ASSERT_EQ(a.getGlyphOwner(), b.getGlyphOwner());
+    a.setHotSpot(0);
+    b.setHotSpot(0);
+    ASSERT_EQ(a.layout(L"CAB\nBA", 6), 5);
+    ASSERT_EQ(b.layout(L"CAB\nBA", 6), 5);
+    expectCorners(a.getVertices().data(), kKernedCorners);
+    expectCorners(b.getVertices().data(), kKernedCorners);
+    EXPECT_EQ(a.lineWidth(L"CAB\nBA"), 32u);
+
+    // What reaches the device is the same text, in the mesh's own colour.
+    b.setColor(KES::KS_COLOR(0xFF102030u));
+    device()->clearRecords();
+    ASSERT_EQ(m_renderer->beginFrame(), 1);
+    EXPECT_EQ(b.drawText(0, 0, L"CAB\nBA"), 5);
+    m_renderer->endFrame();
+    ASSERT_EQ(device()->draws().size(), 1u);
+    const auto& record = device()->draws()[0];
+    ASSERT_EQ(record.vertexCount, 20);
+    ASSERT_GE(record.vertices.size(), 20 * sizeof(KES::KS_VERTEX));
+    std::vector<KES::KS_VERTEX> drawn(20);
+    std::memcpy(drawn.data(), record.vertices.data(), 20 * sizeof(KES::KS_VERTEX));
+    expectCorners(drawn.data(), kKernedCorners);
+    for (const KES::KS_VERTEX& v : drawn)
+        EXPECT_EQ(v.color.toUint32(), 0xFF102030u);
 }
