@@ -92,6 +92,8 @@ class G_TEXT_MESH::FontCache
         const G_TEXT_MESH* raw = owner.get();
         std::shared_ptr<const G_TEXT_MESH> font(owner.release(),
                                                 [](const G_TEXT_MESH* gone) { instance().forget(gone); });
+        // The key stays as long as the font: no room beyond its length.
+        key.shrink_to_fit();
         std::lock_guard<std::mutex> guard(m_lock);
         Entry& entry = m_fonts[std::move(key)];
         if (std::shared_ptr<const G_TEXT_MESH> entered = entry.font.lock())
