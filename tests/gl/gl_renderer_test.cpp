@@ -23,6 +23,9 @@ const uint32_t kPointWord = KCRenderer::kDefaultWord & ~0xF0u; // point filter
 const uint32_t kUntextured = KCRenderer::kDefaultWord & ~0x400u;
 const uint32_t kWrapped = kPointWord | (3u << 15);
 const uint32_t kChecker[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+const uint32_t kWhite[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+// White with its last texel (the bottom right quarter when stretched) clear.
+const uint32_t kHoled[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu};
 
 using kestest::quad;
 
@@ -60,6 +63,13 @@ class GlRendererTest : public ::testing::Test
     {
         renderer.reset();
         window.reset();
+    }
+
+    // A 2 x 2 texture loaded as the resource manager loads one.
+    KES::KS_TEXTURE* texture2x2(const uint32_t* argb)
+    {
+        const std::string png = pngOf(2, 2, argb);
+        return renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
     }
 
     void draw(const std::vector<KES::KS_VERTEX>& v, KES::KS_TEXTURE* texture, uint32_t word)
@@ -286,8 +296,7 @@ TEST_F(GlRendererTest, RepeatedFramesKeepThePictureAndTextureFillsShow)
 {
     const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
     const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
-    const std::string png = pngOf(2, 2, red);
-    KES::KS_TEXTURE* texture = renderer->loadTextureFromMemory(png.data(), png.size(), "unnamed");
+    KES::KS_TEXTURE* texture = texture2x2(red);
     ASSERT_NE(texture, renderer->getDefaultTexture());
     // Reads the picture at the end of the frame, before it is presented.
     const auto frame = [&](bool fillBetween)
@@ -386,4 +395,114 @@ TEST_F(GlRendererTest, FirstDepthTestedFrameDraws)
         expectPixel(pixels, 128, 32, 32, 0xFFFF0000u);
         expectPixel(pixels, 128, 96, 32, 0xFF0000FFu);
     }
+}
+
+// A draw that paints over the whole window opaquely hides everything drawn
+// before it in the frame, which then need not be drawn. Each case draws red
+// under a full-window draw that only nearly hides it, on a target still
+// holding a green frame: where the red must show through, a wrongly left
+// out draw would show green (or the white of the draw on top).
+TEST_F(GlRendererTest, OnlyDrawsPaintedOverEverywhereAreLeftOut)
+{
+    KES::KS_TEXTURE* opaque = texture2x2(kWhite);
+    KES::KS_TEXTURE* withHole = texture2x2(kHoled);
+    KES::KS_TEXTURE* refilled = texture2x2(kWhite);
+    ASSERT_NE(opaque, renderer->getDefaultTexture());
+    ASSERT_NE(withHole, renderer->getDefaultTexture());
+    const uint16_t halves[6] = {0, 1, 2, 0, 2, 3};
+    // Two triangles over three quarters of the quad, sharing an edge.
+    const uint16_t notHalves[6] = {0, 1, 2, 1, 2, 3};
+    const auto window = [](uint32_t argb) { return quad(0, 0, 1024, 768, argb); };
+    std::vector<KES::KS_VERTEX> fadingCorner = window(0xFFFFFFFFu);
+    fadingCorner[2].color = KES::KS_COLOR(0x00FFFFFFu);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<KES::KS_VERTEX> cover;
+        KES::KS_TEXTURE* texture;
+        uint32_t word;
+        const uint16_t* indices;
+        int x, y;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"opaque texture over all", window(0xFFFFFFFFu), opaque, kPointWord, halves, 1000, 700, 0xFFFFFFFFu},
+        {"opaque colour over all", window(0xFF0000FFu), nullptr, kUntextured, halves, 10, 10, 0xFF0000FFu},
+        {"texel with no alpha", window(0xFFFFFFFFu), withHole, kPointWord, halves, 900, 700, 0xFFFF0000u},
+        {"vertex with no alpha", fadingCorner, opaque, kPointWord, halves, 1023, 767, 0xFFFF0000u},
+        {"a column short", quad(0, 0, 1023, 768), opaque, kPointWord, halves, 1023, 300, 0xFFFF0000u},
+        {"a row short", quad(0, 1, 1024, 767), opaque, kPointWord, halves, 500, 0, 0xFFFF0000u},
+        {"triangles not halving it", window(0xFFFFFFFFu), opaque, kPointWord, notHalves, 5, 384, 0xFFFF0000u},
+        {"refilled with a hole", window(0xFFFFFFFFu), refilled, kPointWord, halves, 900, 700, 0xFFFF0000u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        draw(window(0xFF00FF00u), nullptr, kUntextured);
+        renderer->endFrame();
+        if (c.texture == refilled)
+        {
+            // Opaque when the frame before drew it; not any more.
+            ASSERT_EQ(renderer->beginFrame(), 1);
+            draw(window(0xFFFFFFFFu), refilled, kPointWord);
+            renderer->endFrame();
+            refilled->upload(kHoled);
+        }
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        draw(window(0xFFFF0000u), nullptr, kUntextured);
+        uint32_t word = c.word;
+        renderer->drawBatch(c.cover.data(), c.texture, &word, 4, c.indices, 6);
+        renderer->endFrame();
+        const auto pixels = renderer->getDevice()->readPixels(0, 0, 1024, 768);
+        ASSERT_EQ(pixels.size(), size_t(1024 * 768));
+        expectPixel(pixels, 1024, c.x, c.y, c.expected);
+    }
+    EXPECT_EQ(renderer->releaseTexture(opaque), 1);
+    EXPECT_EQ(renderer->releaseTexture(withHole), 1);
+    EXPECT_EQ(renderer->releaseTexture(refilled), 1);
+}
+
+// Frames that change only under a draw painting over the whole window show
+// the same picture and need not be drawn again; any change that shows must
+// still reach the picture.
+TEST_F(GlRendererTest, ChangesUnderAWholeWindowDrawShowOnlyWhereTheyShow)
+{
+    KES::KS_TEXTURE* cover = texture2x2(kWhite);
+    ASSERT_NE(cover, renderer->getDefaultTexture());
+    // Red under the cover, a blue square over it.
+    const auto frame = [&](float underX, uint32_t coverColor, float blueX)
+    {
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        draw(quad(underX, 0, 1024 - underX, 768, 0xFFFF0000u), nullptr, kUntextured);
+        draw(quad(0, 0, 1024, 768, coverColor), cover, kPointWord);
+        draw(quad(blueX, 100, 64, 64, 0xFF0000FFu), nullptr, kUntextured);
+        renderer->endFrame();
+        return renderer->getDevice()->readPixels(0, 0, 1024, 768);
+    };
+    auto pixels = frame(0, 0xFFFFFFFFu, 100);
+    expectPixel(pixels, 1024, 130, 130, 0xFF0000FFu);
+    expectPixel(pixels, 1024, 900, 700, 0xFFFFFFFFu);
+    pixels = frame(200, 0xFFFFFFFFu, 100);
+    expectPixel(pixels, 1024, 130, 130, 0xFF0000FFu);
+    expectPixel(pixels, 1024, 900, 700, 0xFFFFFFFFu);
+    pixels = frame(300, 0xFFFFFFFFu, 400);
+    expectPixel(pixels, 1024, 430, 130, 0xFF0000FFu);
+    expectPixel(pixels, 1024, 130, 130, 0xFFFFFFFFu);
+    // A cover of another colour still covers, and shows.
+    pixels = frame(300, 0xFF808080u, 400);
+    expectPixel(pixels, 1024, 900, 700, 0xFF808080u);
+    // The cover lets the red through once it is half transparent...
+    pixels = frame(300, 0x80FFFFFFu, 400);
+    expectPixel(pixels, 1024, 900, 700, 0xFFFF7F7Fu, 3);
+    expectPixel(pixels, 1024, 100, 700, 0xFF7F7F7Fu, 3);
+    pixels = frame(300, 0xFFFFFFFFu, 400);
+    expectPixel(pixels, 1024, 900, 700, 0xFFFFFFFFu);
+    // ...and where its texture gets a hole.
+    cover->upload(kHoled);
+    pixels = frame(300, 0xFFFFFFFFu, 400);
+    expectPixel(pixels, 1024, 900, 700, 0xFFFF0000u);
+    expectPixel(pixels, 1024, 100, 100, 0xFFFFFFFFu);
+    EXPECT_EQ(renderer->releaseTexture(cover), 1);
 }

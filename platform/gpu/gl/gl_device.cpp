@@ -131,6 +131,8 @@ class GlTexture final : public Texture
     // for screens not shown yet) wait here, packed, until a frame draws the
     // texture: only then does the GL get its full-size storage.
     std::vector<uint8_t> packed;
+    // Every pixel of the contents has alpha 255.
+    bool opaque = false;
     size_t bytes() const { return size_t(width()) * size_t(height()) * 4; }
 };
 
@@ -152,7 +154,22 @@ struct PendingTextureOp
     std::vector<uint8_t> pixels;
     // The pixels are packed (see GlTexture::packed).
     bool packed = false;
+    bool opaque = false;
 };
+
+bool isOpaque(const void* texture)
+{
+    return static_cast<const GlTexture*>(texture)->opaque;
+}
+
+// BGRA pixels, alpha in every fourth byte.
+bool allOpaque(const uint8_t* pixels, size_t bytes)
+{
+    for (size_t at = 3; at < bytes; at += 4)
+        if (pixels[at] != 0xFF)
+            return false;
+    return true;
+}
 
 GLenum glPrimitive(Primitive type)
 {
@@ -511,7 +528,11 @@ bool GlDevice::present()
     SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
     const bool damaged =
         m_damaged.exchange(false) || windowWidth != m_shownWidth || windowHeight != m_shownHeight;
-    const bool unchanged = !damaged && m_renderedCommands == 0 && m_frame.sameAs(m_shown);
+    // A frame that differs from the one on screen only in what it paints
+    // over shows the same picture, too.
+    const bool unchanged =
+        !damaged && m_renderedCommands == 0 &&
+        (m_frame.sameAs(m_shown) || m_frame.showsSameAs(m_shown, m_width, m_height, &isOpaque));
     if (!unchanged)
     {
         // The target still holds the frame on screen: when only some draws
@@ -603,7 +624,9 @@ void GlDevice::renderFrame(const GlFrame::Box* clip)
 
     const std::vector<const void*>& textures = m_frame.textures();
     const FrameCommand* last = nullptr;
-    for (size_t i = m_renderedCommands; i < commands.size(); ++i)
+    // What a later draw paints over entirely is not drawn at all.
+    const size_t first = m_frame.firstShown(m_renderedCommands, m_width, m_height, &isOpaque);
+    for (size_t i = first; i < commands.size(); ++i)
     {
         const FrameCommand& c = commands[i];
         if (c.kind == FrameCommand::Clear)
@@ -786,6 +809,7 @@ bool GlDevice::queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels)
     PendingTextureOp op;
     op.kind = PendingTextureOp::Upload;
     op.texture = texture;
+    op.opaque = allOpaque(pixels.data(), texture->bytes());
     if (!mainThread)
         op.pixels = packPixels(pixels.data(), texture->bytes());
     op.packed = !op.pixels.empty();
@@ -838,6 +862,8 @@ void GlDevice::makeResident(GlTexture* t)
     if (!t->packed.empty())
         pixels = unpackPixels(t->packed, t->bytes());
     std::vector<uint8_t>().swap(t->packed);
+    // Pixels that do not unpack leave zeros.
+    t->opaque = t->opaque && pixels;
     makeStorage(t, pixels.get());
 }
 
@@ -848,9 +874,11 @@ void GlDevice::runOp(PendingTextureOp& op)
     {
     case PendingTextureOp::Create:
         t->serial = nextTextureSerial();
+        t->opaque = false;
         break;
     case PendingTextureOp::Upload:
         t->serial = nextTextureSerial();
+        t->opaque = op.opaque;
         if (!t->id && op.packed)
         {
             t->packed = std::move(op.pixels);
@@ -871,6 +899,10 @@ void GlDevice::runOp(PendingTextureOp& op)
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_BGRA, GL_UNSIGNED_BYTE,
                                 op.packed ? unpacked.get() : op.pixels.data());
+            }
+            else
+            {
+                t->opaque = false;
             }
         }
         std::vector<uint8_t>().swap(op.pixels);

@@ -1,6 +1,7 @@
 #include "platform/gpu/gl/gl_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace plat::gpu
@@ -131,10 +132,10 @@ size_t verticesRead(const FrameCommand& c, const std::vector<uint16_t>& indices)
 }
 } // namespace
 
-bool GlFrame::sameCommand(size_t at, const GlFrame& other) const
+bool GlFrame::sameCommand(size_t at, const GlFrame& other, size_t otherAt) const
 {
-    FrameCommand a = m_commands[at], b = other.m_commands[at];
-    if (m_textures[at] != other.m_textures[at])
+    FrameCommand a = m_commands[at], b = other.m_commands[otherAt];
+    if (m_textures[at] != other.m_textures[otherAt])
         return false;
     const size_t vertices = verticesRead(a, m_indices);
     if (a.kind != b.kind || a.count != b.count || a.stride != b.stride ||
@@ -212,11 +213,131 @@ bool GlFrame::damageAgainst(const GlFrame& shown, int width, int height, Box& bo
         // Depth written outside the box would be missed.
         if (a.depthTest || b.depthTest)
             return false;
-        if (sameCommand(i, shown))
+        if (sameCommand(i, shown, i))
             continue;
         if (!extendByPlace(i, width, height, box) || !shown.extendByPlace(i, width, height, box))
             return false;
     }
     return true;
+}
+
+// A draw of two triangles that are the halves of one rectangle holding the
+// whole target (every pixel centre is well inside it), each pixel written
+// with the draw's own colour: unblended, or blended by source alpha with
+// alpha 1 everywhere (opaque vertices and texture).
+bool GlFrame::hidesAllBefore(size_t at, int width, int height, bool (*opaque)(const void* texture)) const
+{
+    const FrameCommand& c = m_commands[at];
+    if (c.kind == FrameCommand::Clear)
+        return true;
+    if (c.primitive != uint32_t(Primitive::Triangles) || c.count != 6 || c.stride < 3 * sizeof(float))
+        return false;
+    const size_t vertices = verticesRead(c, m_indices);
+    if (c.blendEnable)
+    {
+        if (c.srcBlend != kBlendSrcAlpha || c.destBlend != kBlendInvSrcAlpha ||
+            c.stride != uint32_t(kVertexStride) || (m_textures[at] && !opaque(m_textures[at])))
+            return false;
+        for (size_t v = 0; v < vertices; ++v)
+            if (m_vertices[c.vertexOffset + v * c.stride + kVertexColorOffset + 3] != 0xFF)
+                return false;
+    }
+    // The six corners as vertex numbers; the two triangles must share
+    // exactly two corners (the diagonal) and bring one of their own each.
+    size_t corner[6];
+    for (size_t k = 0; k < 6; ++k)
+        corner[k] = c.kind == FrameCommand::IndexedDraw ? m_indices[c.indexOffset + k] : k;
+    const auto position = [&](size_t v) { return m_vertices.data() + c.vertexOffset + v * c.stride; };
+    const auto same = [&](size_t a, size_t b)
+    { return a == b || std::memcmp(position(a), position(b), 3 * sizeof(float)) == 0; };
+    for (size_t t = 0; t < 6; t += 3)
+        if (same(corner[t], corner[t + 1]) || same(corner[t], corner[t + 2]) ||
+            same(corner[t + 1], corner[t + 2]))
+            return false;
+    int shared = 0;
+    size_t own[2] = {6, 6};
+    for (size_t a = 0; a < 3; ++a)
+    {
+        bool found = false;
+        for (size_t b = 3; b < 6; ++b)
+            found = found || same(corner[a], corner[b]);
+        shared += found ? 1 : 0;
+        if (!found)
+            own[0] = a;
+    }
+    for (size_t b = 3; b < 6; ++b)
+    {
+        bool found = false;
+        for (size_t a = 0; a < 3; ++a)
+            found = found || same(corner[a], corner[b]);
+        if (!found)
+            own[1] = b;
+    }
+    if (shared != 2 || own[1] == 6)
+        return false;
+    // Every corner through the transform, in target pixels, inside the
+    // depth range (none is clipped away).
+    float x[6], y[6];
+    const float* m = c.transform;
+    for (size_t k = 0; k < 6; ++k)
+    {
+        float p[3];
+        std::memcpy(p, position(corner[k]), sizeof p);
+        const float cx = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+        const float cy = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+        const float cz = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+        const float cw = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        if (!(cw > 1e-6f) || !(cz > cw * 1e-5f) || !(cz < cw * (1.0f - 1e-5f)))
+            return false;
+        x[k] = (cx / cw * 0.5f + 0.5f) * float(width);
+        y[k] = (cy / cw * 0.5f + 0.5f) * float(height);
+    }
+    const float x0 = *std::min_element(x, x + 6), x1 = *std::max_element(x, x + 6);
+    const float y0 = *std::min_element(y, y + 6), y1 = *std::max_element(y, y + 6);
+    const float margin = 0.25f, slack = 0.01f;
+    if (!(x0 <= margin && y0 <= margin && x1 >= float(width) - margin && y1 >= float(height) - margin))
+        return false;
+    // Each corner on a corner of the box, three different ones in each
+    // triangle, and the two own corners opposite: then the shared ones are
+    // the diagonal and the halves make the whole box.
+    const auto near = [slack](float a, float b) { return std::fabs(a - b) <= slack; };
+    int code[6];
+    for (size_t k = 0; k < 6; ++k)
+    {
+        if (!(near(x[k], x0) || near(x[k], x1)) || !(near(y[k], y0) || near(y[k], y1)))
+            return false;
+        code[k] = (near(x[k], x1) ? 1 : 0) | (near(y[k], y1) ? 2 : 0);
+    }
+    for (size_t t = 0; t < 6; t += 3)
+        if (code[t] == code[t + 1] || code[t] == code[t + 2] || code[t + 1] == code[t + 2])
+            return false;
+    return (code[own[0]] ^ code[own[1]]) == 3;
+}
+
+bool GlFrame::showsSameAs(const GlFrame& other, int width, int height,
+                          bool (*opaque)(const void* texture)) const
+{
+    const size_t first = firstShown(0, width, height, opaque);
+    const size_t otherFirst = other.firstShown(0, width, height, opaque);
+    if (m_commands.size() - first != other.m_commands.size() - otherFirst)
+        return false;
+    for (size_t i = 0; first + i < m_commands.size(); ++i)
+        if (!sameCommand(first + i, other, otherFirst + i))
+            return false;
+    return true;
+}
+
+size_t GlFrame::firstShown(size_t from, int width, int height, bool (*opaque)(const void* texture)) const
+{
+    size_t first = from;
+    for (size_t i = from; i < m_commands.size(); ++i)
+    {
+        // Depth written or cleared before the draw would be missed.
+        if (m_commands[i].depthTest)
+            return from;
+        if (hidesAllBefore(i, width, height, opaque))
+            first = i;
+    }
+    return first;
 }
 } // namespace plat::gpu

@@ -70,6 +70,15 @@ class GlFrame
     };
     bool damageAgainst(const GlFrame& shown, int width, int height, Box& box) const;
     bool empty() const { return m_commands.empty(); }
+    // Where drawing the commands from `from` on may start: at the last clear
+    // or the last draw that paints every pixel of the width x height target
+    // without letting through what was under it, since nothing drawn before
+    // it shows. `opaque` tells whether a texture's every pixel is opaque.
+    // Frames that test depth start at `from`.
+    size_t firstShown(size_t from, int width, int height, bool (*opaque)(const void* texture)) const;
+    // The two frames differ at most in draws painted over (firstShown), so
+    // they show the same picture.
+    bool showsSameAs(const GlFrame& other, int width, int height, bool (*opaque)(const void* texture)) const;
 
     const std::vector<FrameCommand>& commands() const { return m_commands; }
     // The texture each command binds (null for none and for clears).
@@ -78,9 +87,10 @@ class GlFrame
     const std::vector<uint16_t>& indices() const { return m_indices; }
 
   private:
-    bool sameCommand(size_t at, const GlFrame& other) const;
+    bool sameCommand(size_t at, const GlFrame& other, size_t otherAt) const;
     bool extendByPlace(size_t at, int width, int height, Box& box) const;
     bool invisible(const FrameCommand& command, size_t begin, size_t end) const;
+    bool hidesAllBefore(size_t at, int width, int height, bool (*opaque)(const void* texture)) const;
     bool keep(const FrameCommand& command, const void* texture, size_t vertexBegin, size_t indexBegin);
 
     std::vector<FrameCommand> m_commands;
