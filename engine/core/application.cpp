@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 KCAppWindow* gAppWindow = nullptr;
 KCRenderer* gRenderer = nullptr;
@@ -46,6 +47,13 @@ int KCApplication::init(const std::string& title)
     // game turns back to returnable blocks once its loading is over.
     plat::reuseLargeBlocks();
 
+    // Opening the sound device waits on the sound system; it does so beside
+    // the window's and the renderer's start, and the manager is taken up
+    // in its place after them.
+    KCSoundManager* soundManager = new KCSoundManager();
+    int soundResult = 0;
+    std::thread soundStart([soundManager, &soundResult] { soundResult = soundManager->init(); });
+
     new KCInput(); // publishes itself as gInput
 
     gAppWindow = new KCAppWindow();
@@ -53,6 +61,8 @@ int KCApplication::init(const std::string& title)
     gAppWindow->m_height = m_windowSize.y;
     if (gAppWindow->create(m_title) != 1)
     {
+        soundStart.join();
+        delete soundManager;
         lastErrorText = "Cant create the window";
         // Started where no window can be opened (no display), the run would
         // otherwise end without a word.
@@ -69,8 +79,9 @@ int KCApplication::init(const std::string& title)
 
     gFrameTimer = new KCFrameTimer(&gFrameTime);
 
-    gSoundManager = new KCSoundManager();
-    if (gSoundManager->init() != 1)
+    soundStart.join();
+    gSoundManager = soundManager;
+    if (soundResult != 1)
         plat::showMessageBox("Warning",
                              "No sound device has been detected. The game will continue without audio.");
 
