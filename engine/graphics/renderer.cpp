@@ -5,6 +5,7 @@
 
 #include "engine/core/value_types.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/graphics/vertex.h"
 #include "platform/gpu/image.h"
 #include "platform/gpu/matrix.h"
@@ -352,7 +353,7 @@ KES::KS_TEXTURE* KCRenderer::loadTextureFromFile(const std::string& path)
 KES::KS_TEXTURE* KCRenderer::loadTextureFromMemory(const void* data, size_t size, const char*)
 {
     gpu::Image image;
-    const bool decoded = gpu::decodeImage(data, size, image);
+    const bool decoded = KCPicturePrefetch::take(data, size, image) || gpu::decodeImage(data, size, image);
     return textureFromImage(decoded, image);
 }
 

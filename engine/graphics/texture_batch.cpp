@@ -1,6 +1,8 @@
 #include "engine/graphics/texture_batch.h"
 
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/graphics/renderer.h"
+#include "platform/os/file_system.h"
 
 KCTextureBatch::KCTextureBatch(KCRenderer* renderer, std::vector<std::string> paths)
     : m_renderer(renderer), m_paths(std::move(paths)), m_images(m_paths.size()), m_decoded(m_paths.size(), 0)
@@ -10,7 +12,15 @@ KCTextureBatch::KCTextureBatch(KCRenderer* renderer, std::vector<std::string> pa
         if (m_paths[i].empty())
             continue;
         m_threads.emplace_back(
-            [this, i] { m_decoded[i] = plat::gpu::decodeImageFile(m_paths[i], m_images[i]) ? 1 : 0; });
+            [this, i]
+            {
+                std::vector<unsigned char> bytes;
+                plat::gpu::Image& image = m_images[i];
+                const bool decoded = plat::readWholeFile(m_paths[i], bytes) &&
+                                     (KCPicturePrefetch::take(bytes.data(), bytes.size(), image) ||
+                                      plat::gpu::decodeImage(bytes.data(), bytes.size(), image));
+                m_decoded[i] = decoded ? 1 : 0;
+            });
     }
 }
 

@@ -83,6 +83,9 @@ int gameMain(intptr_t)
         return -100500;
     }
 
+    // The loading screen's pictures decode while the engine starts.
+    gcLoadingView::prefetch();
+
     gApplication = &KCApplication::instance();
     createGameSlots();
 

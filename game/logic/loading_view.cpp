@@ -3,6 +3,7 @@
 namespace
 {
 gcLoadingView::Maker g_maker = nullptr;
+void (*g_prefetch)() = nullptr;
 } // namespace
 
 void gcLoadingView::installMaker(Maker maker)
@@ -13,4 +14,15 @@ void gcLoadingView::installMaker(Maker maker)
 gcLoadingView* gcLoadingView::make(WorkFunction work)
 {
     return g_maker != nullptr ? g_maker(work) : nullptr;
+}
+
+void gcLoadingView::installPrefetch(void (*prefetch)())
+{
+    g_prefetch = prefetch;
+}
+
+void gcLoadingView::prefetch()
+{
+    if (g_prefetch != nullptr)
+        g_prefetch();
 }

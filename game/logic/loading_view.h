@@ -18,6 +18,10 @@ class gcLoadingView : public KES::KC_LOADER
     virtual void skipSplash() = 0;
 
     static void installMaker(Maker maker);
+    // Starts decoding the screen's pictures ahead, before the engine is up;
+    // the screens install it with the maker.
+    static void installPrefetch(void (*prefetch)());
+    static void prefetch();
     // A new loading screen running the work; null while no maker is installed.
     static gcLoadingView* make(WorkFunction work);
 };

@@ -9,6 +9,7 @@
 #include "engine/data/resource_manager.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/mesh.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture_batch.h"
@@ -112,6 +113,45 @@ void gcLoadingScreen::readLayout()
         m_splashPictures = std::make_unique<KCTextureBatch>(renderer, std::move(files));
 }
 
+namespace
+{
+// A resource name is a mounted folder and a file name after a space.
+std::string folderPath(std::string name)
+{
+    const size_t space = name.find(' ');
+    if (space != std::string::npos)
+        name[space] = '/';
+    return name;
+}
+} // namespace
+
+void gcLoadingScreen::prefetchPictures()
+{
+    const std::string resources = plat::getCurrentFolder() + "/Resources/";
+    std::vector<unsigned char> bytes;
+    pugi::xml_document document;
+    if (!plat::readWholeFile(resources + folderPath(kLayoutFile), bytes) ||
+        !document.load_buffer(bytes.data(), bytes.size()))
+        return;
+    const pugi::xml_node root = document.document_element();
+    std::vector<std::string> paths;
+    for (const char* sprite : {"background", "logo", "animation"})
+    {
+        const pugi::xml_node node = root.child(sprite);
+        const std::string name = node.child("FILE") ? node.child("FILE").text().as_string()
+                                                    : node.attribute("TEXTURE").as_string();
+        if (!name.empty())
+            paths.push_back(resources + folderPath(name));
+    }
+    for (pugi::xml_node splash = root.child("splashes").first_child(); splash; splash = splash.next_sibling())
+    {
+        const std::string file = splash.child("FILE").text().as_string();
+        if (!file.empty())
+            paths.push_back(resources + file);
+    }
+    KCPicturePrefetch::start(paths);
+}
+
 void gcLoadingScreen::placeSplashes()
 {
     if (!m_splashPictures)
@@ -166,6 +206,8 @@ void gcLoadingScreen::loadTextures()
     m_logo->acquireTexture();
     m_animation->acquireTexture();
     placeSplashes();
+    // What the screen did not ask for (its layout changed since) goes.
+    KCPicturePrefetch::finish();
 }
 
 void gcLoadingScreen::releaseTextures()

@@ -51,6 +51,11 @@ class gcLoadingScreen : public gcLoadingView
     // still holds the start-up's whole wait). Tests re-arm it.
     static void setSkipNextUpdate(bool skip);
 
+    // Starts decoding the pictures the layout names, read straight from the
+    // resource folder under the current one (before anything is mounted):
+    // the screen's own loads then take them ready.
+    static void prefetchPictures();
+
     size_t getSplashCount() const { return m_splashes.size(); }
     int getSplashIndex() const { return m_splashIndex; }
     float getSplashTime() const { return m_splashTime; }

@@ -17,4 +17,5 @@ void registerScreens()
 {
     gcWindowFactories::install(&createGameWindow, &createHudWindow);
     gcLoadingView::installMaker(&makeLoadingScreen);
+    gcLoadingView::installPrefetch(&gcLoadingScreen::prefetchPictures);
 }

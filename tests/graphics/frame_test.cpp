@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/value_types.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/graphics/texture_batch.h"
 #include "platform/os/message_box.h"
 #include "tests/graphics/null_renderer_fixture.h"
@@ -377,6 +378,59 @@ TEST_F(NullRendererTest, TextureBatchDecodesBesideTheCaller)
     EXPECT_TRUE(batch.take().empty());
     EXPECT_EQ(renderer->releaseTexture(textures[0]), 1);
     EXPECT_EQ(renderer->releaseTexture(textures[2]), 1);
+    for (const auto& f : files)
+        std::remove(f.path.c_str());
+}
+
+// Pictures decoded ahead are given to the first decode of exactly their
+// bytes, once; anything else is decoded by the caller as before.
+TEST_F(NullRendererTest, PrefetchedPicturesGoToTheirOwnBytesOnce)
+{
+    const std::string dir = std::string(KES_BINARY_DIR) + "/renderer_prefetch_";
+    // Same size, so only the bytes tell them apart.
+    const std::string green = pngBytes(4, 4, 0xFF00FF00u), blue = pngBytes(4, 4, 0xFF0000FFu);
+    ASSERT_EQ(green.size(), blue.size());
+    const struct
+    {
+        std::string path;
+        std::string bytes;
+    } files[] = {
+        {dir + "green.png", green}, {dir + "blue.png", blue}, {dir + "garbage.png", "not a picture"}};
+    for (const auto& f : files)
+        std::ofstream(f.path, std::ios::binary).write(f.bytes.data(), std::streamsize(f.bytes.size()));
+    KCPicturePrefetch::start({files[0].path, files[1].path, files[2].path, dir + "missing.png"});
+
+    const auto firstPixel = [](const plat::gpu::Image& image)
+    {
+        uint32_t pixel = 0;
+        if (image.pixels.size() >= 4)
+            std::memcpy(&pixel, image.pixels.data(), 4);
+        return pixel;
+    };
+    plat::gpu::Image image;
+    ASSERT_TRUE(KCPicturePrefetch::take(blue.data(), blue.size(), image));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 4);
+    EXPECT_EQ(firstPixel(image), 0xFF0000FFu);
+    EXPECT_FALSE(KCPicturePrefetch::take(blue.data(), blue.size(), image));
+    std::string almostGreen = green;
+    almostGreen[almostGreen.size() / 2] ^= 1;
+    EXPECT_FALSE(KCPicturePrefetch::take(almostGreen.data(), almostGreen.size(), image));
+    EXPECT_FALSE(KCPicturePrefetch::take(files[2].bytes.data(), files[2].bytes.size(), image));
+    // Through the renderer, as the resource manager loads it.
+    KES::KS_TEXTURE* texture = renderer->loadTextureFromMemory(green.data(), green.size(), "unnamed");
+    ASSERT_NE(texture, renderer->getDefaultTexture());
+    const auto pixels = device->texturePixels(texture->texture);
+    ASSERT_EQ(pixels.size(), size_t(4 * 4 * 4));
+    uint32_t first = 0;
+    std::memcpy(&first, pixels.data(), 4);
+    EXPECT_EQ(first, 0xFF00FF00u);
+    EXPECT_FALSE(KCPicturePrefetch::take(green.data(), green.size(), image));
+    EXPECT_EQ(renderer->releaseTexture(texture), 1);
+
+    KCPicturePrefetch::start({files[0].path});
+    KCPicturePrefetch::finish();
+    EXPECT_FALSE(KCPicturePrefetch::take(green.data(), green.size(), image));
     for (const auto& f : files)
         std::remove(f.path.c_str());
 }
