@@ -122,7 +122,7 @@ class GlTexture final : public Texture
 {
   public:
     GlTexture(int width, int height) : Texture(width, height) {}
-    // 0 until a frame first draws the texture or the main thread fills it.
+    // 0 until a frame first draws the texture.
     GLuint id = 0;
     // A new number at every change of the contents, so a frame that draws
     // it again is not taken for the one on screen.
@@ -131,6 +131,10 @@ class GlTexture final : public Texture
     // for screens not shown yet) wait here, packed, until a frame draws the
     // texture: only then does the GL get its full-size storage.
     std::vector<uint8_t> packed;
+    // Pixels the main thread filled wait here as they are, so that a
+    // picture a frame paints over (or no frame draws yet) costs no upload
+    // before the first picture is shown.
+    std::vector<uint8_t> pixels;
     // Every pixel of the contents has alpha 255.
     bool opaque = false;
     size_t bytes() const { return size_t(width()) * size_t(height()) * 4; }
@@ -822,7 +826,8 @@ bool GlDevice::queueUpload(GlTexture* texture, std::vector<uint8_t>&& pixels)
             return false;
         m_pending.push_back(std::move(op));
     }
-    // On the main thread the pixels go to GL at once and are freed.
+    // On the main thread the pixels reach the texture at once (its GL
+    // storage, once it has that).
     if (mainThread)
         processPending();
     return true;
@@ -854,10 +859,16 @@ void GlDevice::makeStorage(GlTexture* t, const void* pixels)
                  pixels ? pixels : zero.data());
 }
 
-// Gives a texture about to be drawn its GL storage, from its packed pixels
-// when it has them.
+// Gives a texture about to be drawn its GL storage, from the pixels it
+// holds, packed or not, when it has them.
 void GlDevice::makeResident(GlTexture* t)
 {
+    if (!t->pixels.empty())
+    {
+        makeStorage(t, t->pixels.data());
+        std::vector<uint8_t>().swap(t->pixels);
+        return;
+    }
     std::unique_ptr<uint8_t[]> pixels;
     if (!t->packed.empty())
         pixels = unpackPixels(t->packed, t->bytes());
@@ -882,11 +893,12 @@ void GlDevice::runOp(PendingTextureOp& op)
         if (!t->id && op.packed)
         {
             t->packed = std::move(op.pixels);
+            std::vector<uint8_t>().swap(t->pixels);
         }
         else if (!t->id)
         {
             std::vector<uint8_t>().swap(t->packed);
-            makeStorage(t, op.pixels.data());
+            t->pixels = std::move(op.pixels);
         }
         else
         {
