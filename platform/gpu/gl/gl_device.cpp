@@ -52,24 +52,6 @@ void main()
 }
 )";
 
-// Copies the target into a window of its size, pixel for pixel.
-const char* const kCopyVertexShader = R"(#version 330 core
-void main()
-{
-    // One triangle over the whole window.
-    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
-}
-)";
-
-const char* const kCopyFragmentShader = R"(#version 330 core
-uniform sampler2D uTarget;
-out vec4 outColor;
-void main()
-{
-    outColor = texelFetch(uTarget, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
 GLuint compileShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
@@ -281,6 +263,7 @@ class GlDevice final : public Device
     void runPending(bool releases);
     // clip: only those pixels are drawn (the rest holds the frame on screen).
     void renderFrame(const GlFrame::Box* clip = nullptr);
+    void makeCopyTriangle();
     void copyToWindow();
     static int watchWindowEvents(void* device, SDL_Event* event);
 
@@ -297,8 +280,11 @@ class GlDevice final : public Device
     GLint m_transformLocation = -1;
     GLint m_texturedLocation = -1;
     GLuint m_vao = 0;
-    GLuint m_copyProgram = 0;
+    // One triangle over the whole window, in the drawing program's vertex
+    // layout: the target reaches the window through the same program the
+    // frame is drawn with, which the driver has readied by then.
     GLuint m_copyVao = 0;
+    GLuint m_copyVertices = 0;
     GLuint m_framebuffer = 0;
     // A texture, so that presenting to a window of the same size is one
     // draw that reads it (the blit's first use costs the driver far more).
@@ -356,24 +342,21 @@ GlDevice::~GlDevice()
         glDeleteBuffers(1, &m_indexObject);
     if (m_vao)
         glDeleteVertexArrays(1, &m_vao);
+    if (m_copyVertices)
+        glDeleteBuffers(1, &m_copyVertices);
     if (m_copyVao)
         glDeleteVertexArrays(1, &m_copyVao);
     if (m_program)
         glDeleteProgram(m_program);
-    if (m_copyProgram)
-        glDeleteProgram(m_copyProgram);
     SDL_GL_DeleteContext(m_context);
 }
 
 bool GlDevice::init(const PresentParams& params)
 {
     m_program = linkProgram(kVertexShader, kFragmentShader);
-    m_copyProgram = linkProgram(kCopyVertexShader, kCopyFragmentShader);
-    if (!m_program || !m_copyProgram)
+    if (!m_program)
         return false;
-    glUseProgram(m_copyProgram);
-    glUniform1i(glGetUniformLocation(m_copyProgram, "uTarget"), 0);
-    glGenVertexArrays(1, &m_copyVao);
+    makeCopyTriangle();
     m_transformLocation = glGetUniformLocation(m_program, "uTransform");
     m_texturedLocation = glGetUniformLocation(m_program, "uTextured");
     glUseProgram(m_program);
@@ -574,6 +557,36 @@ bool GlDevice::present()
 
 // The target into the window's back buffer, pixel for pixel: one draw
 // without blending that fetches each pixel as it is.
+void GlDevice::makeCopyTriangle()
+{
+    // Clip-space corners (-1,-1), (3,-1), (-1,3) at depth 0.5 (the vertex
+    // program maps it to 0), with the target's coordinates under them.
+    uint8_t vertices[3 * kVertexStride] = {};
+    const float corners[3][2] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        uint8_t* v = vertices + i * kVertexStride;
+        const float position[3] = {corners[i][0], corners[i][1], 0.5f};
+        const float uv[2] = {(corners[i][0] + 1.0f) * 0.5f, (corners[i][1] + 1.0f) * 0.5f};
+        std::memcpy(v, position, sizeof position);
+        std::memset(v + kVertexColorOffset, 0xFF, 4);
+        std::memcpy(v + kVertexUvOffset, uv, sizeof uv);
+    }
+    glGenVertexArrays(1, &m_copyVao);
+    glBindVertexArray(m_copyVao);
+    glGenBuffers(1, &m_copyVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m_copyVertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
+                          reinterpret_cast<void*>(uintptr_t(kVertexColorOffset)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                          reinterpret_cast<void*>(uintptr_t(kVertexUvOffset)));
+}
+
 void GlDevice::copyToWindow()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -583,12 +596,19 @@ void GlDevice::copyToWindow()
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(m_copyProgram);
+    // Texel centres at pixel centres, nearest filtering and an opaque white
+    // vertex colour: every pixel is its texel, unchanged.
+    float identity[16];
+    matrixIdentity(identity);
+    glUseProgram(m_program);
+    glUniformMatrix4fv(m_transformLocation, 1, GL_FALSE, identity);
+    glUniform1i(m_texturedLocation, 1);
     glBindVertexArray(m_copyVao);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_colorTexture);
-    glBindSampler(0, 0);
+    glBindSampler(0, samplerFor(kFilterPoint, kFilterPoint, kAddressClamp, kAddressClamp));
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(m_vao);
 }
 
 // Draws the recorded commands not drawn yet into the target: the frame's
