@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/os/file_system.h"
+#include "platform/os/memory.h"
 
 namespace
 {
@@ -49,6 +50,9 @@ Prefetched& prefetched()
 
 void KCPicturePrefetch::start(const std::vector<std::string>& paths)
 {
+    // These are the first threads of the run: the allocator's set-up for
+    // the start's large blocks (one arena for all threads) must come first.
+    plat::reuseLargeBlocks();
     Prefetched& p = prefetched();
     for (const std::string& path : paths)
     {

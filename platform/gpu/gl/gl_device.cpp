@@ -289,6 +289,8 @@ class GlDevice final : public Device
     // A texture, so that presenting to a window of the same size is one
     // draw that reads it (the blit's first use costs the driver far more).
     GLuint m_colorTexture = 0;
+    // Some texture got its storage in the frame being presented.
+    bool m_madeResident = false;
     GLuint m_depthBuffer = 0;
     std::array<uint32_t, size_t(State::Count)> m_states{};
     std::array<std::array<float, 16>, 3> m_transforms{};
@@ -552,6 +554,14 @@ bool GlDevice::present()
     m_renderedCommands = 0;
     m_inScene = false;
     runPending(true);
+    // A texture's first draw unpacks its pixels and has the driver ready
+    // code for what it draws; the blocks both leave free go back now, once
+    // per screen shown rather than lingering for the whole run.
+    if (m_madeResident)
+    {
+        m_madeResident = false;
+        plat::returnFreeMemory();
+    }
     return true;
 }
 
@@ -697,7 +707,10 @@ void GlDevice::renderFrame(const GlFrame::Box* clip)
         // is still alive; one created this frame has its name by now.
         auto* texture = static_cast<GlTexture*>(const_cast<void*>(textures[i]));
         if (texture && !texture->id)
+        {
             makeResident(texture);
+            m_madeResident = true;
+        }
         const bool textured = texture && texture->id;
         glUniform1i(m_texturedLocation, textured ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
