@@ -19,7 +19,7 @@
 #include "game/logic/pack_list.h"
 #include "game/logic/player.h"
 #include "game/logic/scoring.h"
-#include "game/logic/special_count.h"
+#include "game/logic/target_cards.h"
 
 void gcGameplay::publishLevelValues()
 {
@@ -121,7 +121,7 @@ void gcGameplay::scorePair(gcCard* a, gcCard* b)
 {
     playSound("card_match");
     playSound("card_fly");
-    const int score = m_scores.getInt(gcScoring::scoreKey(specialCount(a, b))) * m_multiplier.value;
+    const int score = m_scores.getInt(gcScoring::scoreKey(targetCardCount(a, b))) * m_multiplier.value;
     addScore(score, (a != nullptr && a->isBonus()) || (b != nullptr && b->isBonus()));
 }
 
@@ -130,7 +130,7 @@ void gcGameplay::scoreOpenPileMove(gcCard* card)
     playSound("card_match");
     playSound("card_fly");
     gcCard* open = m_board->deck().getOpenCard();
-    const int score = m_scores.getInt(gcScoring::scoreKey(specialCount(open, card))) * m_multiplier.value;
+    const int score = m_scores.getInt(gcScoring::scoreKey(targetCardCount(open, card))) * m_multiplier.value;
     addScore(score, card != nullptr && card->isBonus());
 }
 

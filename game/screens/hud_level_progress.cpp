@@ -13,7 +13,7 @@
 #include "game/logic/card.h"
 #include "game/logic/game_context.h"
 #include "game/logic/game_events.h"
-#include "game/logic/special_count.h"
+#include "game/logic/target_cards.h"
 
 namespace
 {
@@ -78,24 +78,24 @@ void gcHUD_LevelProgress::onLevelStarted(void* self)
 
 void gcHUD_LevelProgress::onPairRemoved(void* self, gcCard* a, gcCard* b)
 {
-    const int n = specialCount(a, b);
+    const int n = targetCardCount(a, b);
     static_cast<gcHUD_LevelProgress*>(self)->changeBy(n, n > 0);
 }
 
 void gcHUD_LevelProgress::onPairRestored(void* self, gcCard* a, gcCard* b)
 {
-    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-specialCount(a, b), false);
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-targetCardCount(a, b), false);
 }
 
 void gcHUD_LevelProgress::onCardToOpenPile(void* self, gcCard* card)
 {
-    const int n = specialCount(card, nullptr);
+    const int n = targetCardCount(card, nullptr);
     static_cast<gcHUD_LevelProgress*>(self)->changeBy(n, n > 0);
 }
 
 void gcHUD_LevelProgress::onOpenPileCardRestored(void* self, gcCard* card)
 {
-    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-specialCount(card, nullptr), false);
+    static_cast<gcHUD_LevelProgress*>(self)->changeBy(-targetCardCount(card, nullptr), false);
 }
 
 gcHUD_LevelProgress_Bowling::gcHUD_LevelProgress_Bowling()
@@ -151,7 +151,7 @@ void gcHUD_LevelProgress_Bowling::onPairRemoved(void* self, gcCard* a, gcCard* b
     auto* hud = static_cast<gcHUD_LevelProgress_Bowling*>(self);
     if (hud->m_throws.empty())
         hud->m_throws.push_back(0);
-    hud->m_throws.back() += specialCount(a, b);
+    hud->m_throws.back() += targetCardCount(a, b);
     hud->showSum();
 }
 
@@ -160,7 +160,7 @@ void gcHUD_LevelProgress_Bowling::onPairRestored(void* self, gcCard* a, gcCard* 
     auto* hud = static_cast<gcHUD_LevelProgress_Bowling*>(self);
     if (hud->m_throws.empty())
         return;
-    hud->m_throws.back() -= specialCount(a, b);
+    hud->m_throws.back() -= targetCardCount(a, b);
     hud->showSum();
 }
 
