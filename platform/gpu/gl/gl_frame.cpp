@@ -130,6 +130,28 @@ size_t verticesRead(const FrameCommand& c, const std::vector<uint16_t>& indices)
         highest = std::max(highest, size_t(indices[i]));
     return highest + 1;
 }
+
+struct ClipPosition
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+    // In pixels of a width x height target; meaningful when w > 0.
+    float targetX(int width) const { return (x / w * 0.5f + 0.5f) * float(width); }
+    float targetY(int height) const { return (y / w * 0.5f + 0.5f) * float(height); }
+};
+
+// A vertex's position through the transform, column-major as the shader
+// reads it.
+ClipPosition toClip(const float* m, const uint8_t* vertex)
+{
+    float p[3];
+    std::memcpy(p, vertex, sizeof p);
+    ClipPosition c;
+    c.x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+    c.y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+    c.z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+    c.w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+    return c;
+}
 } // namespace
 
 bool GlFrame::sameCommand(size_t at, const GlFrame& other, size_t otherAt) const
@@ -161,21 +183,15 @@ bool GlFrame::extendByPlace(size_t at, int width, int height, Box& box) const
     const FrameCommand& c = m_commands[at];
     if (c.stride < 3 * sizeof(float))
         return false;
-    const float* m = c.transform;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const size_t vertices = verticesRead(c, m_indices);
     for (size_t v = 0; v < vertices; ++v)
     {
-        float p[3];
-        std::memcpy(p, m_vertices.data() + c.vertexOffset + v * c.stride, sizeof p);
-        // Column-major, as the shader reads it.
-        const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-        const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        const ClipPosition clip = toClip(c.transform, m_vertices.data() + c.vertexOffset + v * c.stride);
         // Behind the eye, or not a number: the place is not known.
-        if (!(w > 1e-6f))
+        if (!(clip.w > 1e-6f))
             return false;
-        const float px = (x / w * 0.5f + 0.5f) * float(width), py = (y / w * 0.5f + 0.5f) * float(height);
+        const float px = clip.targetX(width), py = clip.targetY(height);
         if (!(px > -1e6f && px < 1e6f && py > -1e6f && py < 1e6f))
             return false;
         x0 = std::min(x0, px);
@@ -278,19 +294,13 @@ bool GlFrame::hidesAllBefore(size_t at, int width, int height, bool (*opaque)(co
     // Every corner through the transform, in target pixels, inside the
     // depth range (none is clipped away).
     float x[6], y[6];
-    const float* m = c.transform;
     for (size_t k = 0; k < 6; ++k)
     {
-        float p[3];
-        std::memcpy(p, position(corner[k]), sizeof p);
-        const float cx = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-        const float cy = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-        const float cz = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
-        const float cw = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-        if (!(cw > 1e-6f) || !(cz > cw * 1e-5f) || !(cz < cw * (1.0f - 1e-5f)))
+        const ClipPosition clip = toClip(c.transform, position(corner[k]));
+        if (!(clip.w > 1e-6f) || !(clip.z > clip.w * 1e-5f) || !(clip.z < clip.w * (1.0f - 1e-5f)))
             return false;
-        x[k] = (cx / cw * 0.5f + 0.5f) * float(width);
-        y[k] = (cy / cw * 0.5f + 0.5f) * float(height);
+        x[k] = clip.targetX(width);
+        y[k] = clip.targetY(height);
     }
     const float x0 = *std::min_element(x, x + 6), x1 = *std::max_element(x, x + 6);
     const float y0 = *std::min_element(y, y + 6), y1 = *std::max_element(y, y + 6);
